@@ -1,0 +1,303 @@
+#include "settings/IniFile.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace kestrel::ini {
+namespace {
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && isBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && isBlank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+char lowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool equalNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (lowerAscii(a[i]) != lowerAscii(b[i]))
+            return false;
+    return true;
+}
+
+// One physical line: its content without the terminator, and the terminator as found
+// ("\n", "\r\n" or "" for a last line without one).
+struct Line {
+    std::string_view content;
+    std::string_view terminator;
+};
+
+std::vector<Line> splitLines(std::string_view text) {
+    std::vector<Line> lines;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t nl = text.find('\n', pos);
+        if (nl == std::string_view::npos) {
+            lines.push_back({text.substr(pos), {}});
+            break;
+        }
+        std::size_t contentEnd = nl;
+        if (contentEnd > pos && text[contentEnd - 1] == '\r')
+            --contentEnd;
+        lines.push_back(
+            {text.substr(pos, contentEnd - pos), text.substr(contentEnd, nl + 1 - contentEnd)});
+        pos = nl + 1;
+    }
+    return lines;
+}
+
+// The section name of a "[name]" line, or nullopt for any other line.
+std::optional<std::string_view> sectionName(std::string_view content) {
+    const std::string_view t = trim(content);
+    if (t.size() < 2 || t.front() != '[')
+        return std::nullopt;
+    const std::size_t close = t.find(']');
+    if (close == std::string_view::npos)
+        return std::nullopt;
+    return trim(t.substr(1, close - 1));
+}
+
+bool isComment(std::string_view content) {
+    const std::string_view t = trim(content);
+    return !t.empty() && (t.front() == ';' || t.front() == '#');
+}
+
+struct KeyValue {
+    std::string_view key;
+    std::string_view value;
+};
+
+std::optional<KeyValue> keyValue(std::string_view content) {
+    if (isComment(content))
+        return std::nullopt;
+    const std::size_t eq = content.find('=');
+    if (eq == std::string_view::npos)
+        return std::nullopt;
+    return KeyValue{trim(content.substr(0, eq)), trim(content.substr(eq + 1))};
+}
+
+// Where a key lives, or where it would go.
+struct Location {
+    std::optional<std::size_t> keyLine;     // line holding the key
+    std::optional<std::size_t> sectionLine; // the first section of that name
+    std::size_t insertAfter = 0;            // last non-blank line of that section
+};
+
+Location locate(const std::vector<Line>& lines, std::string_view section, std::string_view key) {
+    Location where;
+    bool inSection = false;
+    bool inFirstSection = false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (const auto name = sectionName(lines[i].content)) {
+            inSection = equalNoCase(*name, section);
+            inFirstSection = inSection && !where.sectionLine;
+            if (inFirstSection) {
+                where.sectionLine = i;
+                where.insertAfter = i;
+            }
+            continue;
+        }
+        if (!inSection)
+            continue;
+        if (inFirstSection && !trim(lines[i].content).empty())
+            where.insertAfter = i;
+        if (const auto kv = keyValue(lines[i].content); kv && equalNoCase(kv->key, key)) {
+            where.keyLine = i;
+            return where;
+        }
+    }
+    return where;
+}
+
+std::string_view newlineOf(const std::vector<Line>& lines) {
+    for (const Line& line : lines)
+        if (!line.terminator.empty())
+            return line.terminator;
+    return "\n";
+}
+
+enum class ReadOutcome { Read, Missing, Failed };
+
+ReadOutcome readWholeFile(const std::filesystem::path& file, std::string& text) {
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    if (!f)
+        return errno == ENOENT ? ReadOutcome::Missing : ReadOutcome::Failed;
+    char buffer[8192];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+        text.append(buffer, n);
+    const bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    return failed ? ReadOutcome::Failed : ReadOutcome::Read;
+}
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+    int release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+
+private:
+    int fd_;
+};
+
+bool writeAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t n = ::write(fd, data.data(), data.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// Writes `text` to a fresh file beside `file` and renames it over `file`.
+bool replaceFile(const std::filesystem::path& file, std::string_view text) {
+    static std::atomic<unsigned> counter{0};
+    std::filesystem::path temp = file;
+    temp += ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++);
+    struct stat existing {};
+    const bool hadFile = ::stat(file.c_str(), &existing) == 0;
+    FileDescriptor fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (fd.get() < 0)
+        return false;
+    bool ok = writeAll(fd.get(), text);
+    if (ok && hadFile)
+        ok = ::fchmod(fd.get(), existing.st_mode & 07777) == 0;
+    ok = ::close(fd.release()) == 0 && ok;
+    if (ok)
+        ok = ::rename(temp.c_str(), file.c_str()) == 0;
+    if (!ok)
+        ::unlink(temp.c_str());
+    return ok;
+}
+
+} // namespace
+
+std::optional<std::string> findValueInText(std::string_view text, std::string_view section,
+                                           std::string_view key) {
+    const std::vector<Line> lines = splitLines(text);
+    const Location where = locate(lines, section, key);
+    if (!where.keyLine)
+        return std::nullopt;
+    return std::string(keyValue(lines[*where.keyLine].content)->value);
+}
+
+std::string withValue(std::string_view text, std::string_view section, std::string_view key,
+                      std::string_view value) {
+    const std::vector<Line> lines = splitLines(text);
+    const std::string_view nl = newlineOf(lines);
+    const Location where = locate(lines, section, key);
+
+    std::string keyLine;
+    keyLine.append(key).append("=").append(value);
+
+    std::string out;
+    out.reserve(text.size() + keyLine.size() + section.size() + 8);
+    auto appendLine = [&](const Line& line) {
+        out.append(line.content);
+        out.append(line.terminator);
+    };
+    // A line that gets something after it needs a terminator of its own.
+    auto appendTerminated = [&](const Line& line) {
+        out.append(line.content);
+        out.append(line.terminator.empty() ? nl : line.terminator);
+    };
+
+    if (where.keyLine) {
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (i != *where.keyLine) {
+                appendLine(lines[i]);
+                continue;
+            }
+            // Keep what precedes the '=' (the key as spelt in the file) and the line's end.
+            const std::string_view content = lines[i].content;
+            out.append(content.substr(0, content.find('=') + 1));
+            out.append(value);
+            out.append(lines[i].terminator);
+        }
+        return out;
+    }
+    if (where.sectionLine) {
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (i == where.insertAfter) {
+                appendTerminated(lines[i]);
+                out.append(keyLine).append(nl);
+            } else {
+                appendLine(lines[i]);
+            }
+        }
+        return out;
+    }
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i + 1 == lines.size())
+            appendTerminated(lines[i]);
+        else
+            appendLine(lines[i]);
+    }
+    out.append("[").append(section).append("]").append(nl);
+    out.append(keyLine).append(nl);
+    return out;
+}
+
+std::optional<std::string> findValue(const std::filesystem::path& file, std::string_view section,
+                                     std::string_view key) {
+    std::string text;
+    if (readWholeFile(file, text) != ReadOutcome::Read)
+        return std::nullopt;
+    return findValueInText(text, section, key);
+}
+
+std::string readString(const std::filesystem::path& file, std::string_view section,
+                       std::string_view key, std::string_view fallback, std::size_t capacity) {
+    std::string value = findValue(file, section, key).value_or(std::string(fallback));
+    if (capacity == 0)
+        return {};
+    if (value.size() > capacity - 1)
+        value.resize(capacity - 1);
+    return value;
+}
+
+bool writeValue(const std::filesystem::path& file, std::string_view section, std::string_view key,
+                std::string_view value) {
+    std::string text;
+    if (readWholeFile(file, text) == ReadOutcome::Failed)
+        return false;
+    return replaceFile(file, withValue(text, section, key, value));
+}
+
+bool createEmpty(const std::filesystem::path& file) {
+    return replaceFile(file, {});
+}
+
+} // namespace kestrel::ini

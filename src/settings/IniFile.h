@@ -1,0 +1,40 @@
+// Reading and writing single values of an INI file, keeping every other line as it was.
+// Used by the settings file and by the match logs. Each call reads (and for a write,
+// replaces) the whole file; nothing stays open between calls.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kestrel::ini {
+
+// The value of `key` in `section` (both matched without regard to ASCII case), trimmed of
+// blanks at both ends; nullopt when the file, the section or the key is absent.
+std::optional<std::string> findValue(const std::filesystem::path& file, std::string_view section,
+                                     std::string_view key);
+
+// The stored value or `fallback`, cut to `capacity` - 1 bytes (a capacity of 0 gives "").
+std::string readString(const std::filesystem::path& file, std::string_view section,
+                       std::string_view key, std::string_view fallback, std::size_t capacity);
+
+// Stores `value`: replaces the key's value in place, or appends the key at the end of its
+// section, or appends the section at the end of the file, creating the file if needed.
+// The file is replaced atomically (temporary file, then rename), so an interrupted write
+// leaves either the old or the new file. Returns false when nothing could be written; an
+// existing file that cannot be read is left alone rather than overwritten.
+bool writeValue(const std::filesystem::path& file, std::string_view section, std::string_view key,
+                std::string_view value);
+
+// Creates (or truncates to) an empty file. Returns false on failure.
+bool createEmpty(const std::filesystem::path& file);
+
+// The same operations on text in memory, for the file functions and for tests.
+std::optional<std::string> findValueInText(std::string_view text, std::string_view section,
+                                           std::string_view key);
+std::string withValue(std::string_view text, std::string_view section, std::string_view key,
+                      std::string_view value);
+
+} // namespace kestrel::ini
