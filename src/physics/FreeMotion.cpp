@@ -1,0 +1,178 @@
+#include "FreeMotion.h"
+
+#include "PhysicsConstants.h"
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <numbers>
+
+namespace kestrel::physics {
+namespace {
+
+constexpr double kA = kDecelerationMps2;
+
+double signedCurl(Spin spin) {
+    return static_cast<int>(spin) * kCurlRatio;
+}
+
+// 1 / (2 - i*b) as a complex number.
+Vec2 restFactor(double curl) {
+    return complexDiv({1.0, 0.0}, {2.0, -curl});
+}
+
+// u^(-i*b) = exp(-i*b*ln u): the turn of the heading once the speed has fallen to u.
+Vec2 turnAtFraction(double curl, double u) {
+    const double angle = -curl * std::log(u);
+    return {std::cos(angle), std::sin(angle)};
+}
+
+// Fractions below this leave less than 1e-30 of the path ahead: the stone is at rest.
+constexpr double kNegligibleFraction = 1e-15;
+
+} // namespace
+
+Vec2 restDisplacement(Vec2 velocity, Spin spin) {
+    const double speed = length(velocity);
+    return complexMul(velocity * (speed / kA), restFactor(signedCurl(spin)));
+}
+
+Vec2 velocityForDisplacement(Vec2 displacement, Spin spin) {
+    // restDisplacement is w |w| / (a (2 - i b)); so w |w| = P and |w| = sqrt|P|.
+    const Vec2 p = complexMul(displacement * kA, {2.0, -signedCurl(spin)});
+    const double magnitude = length(p);
+    if (magnitude == 0.0)
+        return {};
+    return p * (1.0 / std::sqrt(magnitude));
+}
+
+Vec2 displacementAtSpeedFraction(Vec2 velocity, Spin spin, double fraction) {
+    const Vec2 rest = restDisplacement(velocity, spin);
+    if (fraction <= 0.0)
+        return rest;
+    const double curl = signedCurl(spin);
+    const Vec2 left = curl == 0.0 ? Vec2{1.0, 0.0} : turnAtFraction(curl, fraction);
+    return rest - complexMul(rest, left) * (fraction * fraction);
+}
+
+FreePath::FreePath(Vec2 start, Vec2 velocity, Spin spin, double startTime)
+    : start_(start), velocity_(velocity), speed_(length(velocity)), curl_(signedCurl(spin)),
+      startTime_(startTime), stopTime_(startTime), spin_(spin) {
+    pieceFraction_[0] = 1.0;
+    piecePosition_[0] = start;
+    pieceEnds_ = 1;
+    if (speed_ > 0.0) {
+        restOffset_ = restDisplacement(velocity, spin);
+        stopTime_ = startTime + speed_ / kA;
+        if (curl_ != 0.0) {
+            // Coordinates turn back where the heading is parallel to an axis; the heading
+            // turns monotonically, so the first such angle for each axis splits the path
+            // into monotone pieces. The next one comes pi later, at a speed fraction
+            // exp(-pi / 0.0706) ~ 5e-20 smaller, where nothing is left to travel.
+            const double heading = std::atan2(velocity.y, velocity.x);
+            constexpr double pi = std::numbers::pi;
+            for (const double axisAngle : {pi / 2.0, 0.0}) {
+                double turn = curl_ > 0.0 ? std::fmod(axisAngle - heading, pi)
+                                          : std::fmod(heading - axisAngle, pi);
+                if (turn <= 0.0)
+                    turn += pi;
+                addBreakpoint(turn);
+            }
+        }
+        pieceFraction_[pieceEnds_] = 0.0;
+        piecePosition_[pieceEnds_] = restPoint();
+        ++pieceEnds_;
+    }
+    bounds_ = {start.x, start.y, start.x, start.y};
+    for (int i = 1; i < pieceEnds_; ++i) {
+        const Vec2 p = piecePosition_[i];
+        bounds_.minX = std::min(bounds_.minX, p.x);
+        bounds_.maxX = std::max(bounds_.maxX, p.x);
+        bounds_.minY = std::min(bounds_.minY, p.y);
+        bounds_.maxY = std::max(bounds_.maxY, p.y);
+    }
+}
+
+void FreePath::addBreakpoint(double turnToReach) {
+    const double u = std::exp(-turnToReach / std::abs(curl_));
+    if (u < kNegligibleFraction || u >= 1.0)
+        return;
+    // Keep the fractions in decreasing order (time order).
+    int at = pieceEnds_;
+    while (at > 1 && pieceFraction_[at - 1] < u) {
+        pieceFraction_[at] = pieceFraction_[at - 1];
+        piecePosition_[at] = piecePosition_[at - 1];
+        --at;
+    }
+    pieceFraction_[at] = u;
+    piecePosition_[at] = positionAtFraction(u);
+    ++pieceEnds_;
+}
+
+double FreePath::fractionAt(double t) const {
+    if (t >= stopTime_)
+        return 0.0;
+    if (t <= startTime_)
+        return 1.0;
+    return 1.0 - (t - startTime_) * kA / speed_;
+}
+
+double FreePath::timeAtFraction(double u) const {
+    return startTime_ + (1.0 - u) * speed_ / kA;
+}
+
+Vec2 FreePath::positionAtFraction(double u) const {
+    if (u <= 0.0)
+        return start_ + restOffset_;
+    if (u >= 1.0)
+        return start_;
+    const double u2 = u * u;
+    if (curl_ == 0.0)
+        return start_ + restOffset_ * (1.0 - u2);
+    return start_ + restOffset_ - complexMul(restOffset_, turnAtFraction(curl_, u)) * u2;
+}
+
+Vec2 FreePath::velocity(double t) const {
+    const double u = fractionAt(t);
+    if (u <= 0.0)
+        return {};
+    if (curl_ == 0.0 || u >= 1.0)
+        return velocity_ * u;
+    return complexMul(velocity_, turnAtFraction(curl_, u)) * u;
+}
+
+double FreePath::remainingLength(double t) const {
+    const double v = speed(t);
+    return v * v / (2.0 * kA);
+}
+
+double FreePath::accelerationBound(double t) const {
+    if (!movingAt(t))
+        return 0.0;
+    // Along the path the speed falls at a; across it the heading turns at b*a/v, i.e. a
+    // sideways acceleration of b*a.
+    return kA * std::sqrt(1.0 + curl_ * curl_);
+}
+
+std::optional<double> FreePath::firstTimeWhere(const Threshold& threshold) const {
+    if (threshold.holds(piecePosition_[0]))
+        return startTime_;
+    for (int i = 1; i < pieceEnds_; ++i) {
+        if (!threshold.holds(piecePosition_[i]))
+            continue;
+        // The coordinate is monotone on this piece: bisect in time for the crossing.
+        double lo = timeAtFraction(pieceFraction_[i - 1]);
+        double hi = timeAtFraction(pieceFraction_[i]);
+        while (hi - lo > kContactTimeToleranceS) {
+            const double mid = 0.5 * (lo + hi);
+            if (threshold.holds(position(mid)))
+                hi = mid;
+            else
+                lo = mid;
+        }
+        return hi;
+    }
+    return std::nullopt;
+}
+
+} // namespace kestrel::physics

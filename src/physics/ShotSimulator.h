@@ -1,0 +1,56 @@
+// Event-driven run of one shot: every stone follows its closed-form path until the next
+// contact or the next removal at a side line or behind the back line, so the outcome does
+// not depend on any time step.
+#pragma once
+
+#include "FreeMotion.h"
+#include "PhysicsConstants.h"
+#include "Vec2.h"
+
+#include <array>
+#include <limits>
+#include <optional>
+
+namespace kestrel::physics {
+
+using StoneSet = std::array<std::optional<Vec2>, kStonesPerEnd>;
+
+class FrameRecorder;
+
+class ShotSimulator {
+public:
+    // `atRest`: the stones lying on the sheet; the stone `thrown` starts from the release
+    // point with `delivery` (whatever `atRest` holds for that index is ignored).
+    ShotSimulator(const StoneSet& atRest, int thrown, Vec2 delivery, Spin spin);
+
+    // Runs until `horizon` seconds of sheet time, or until every stone rests when horizon
+    // is infinite. `frames` (may be null) receives the frames due on the way.
+    void run(double horizon, FrameRecorder* frames);
+
+    // Time reached by run(): the horizon, or when the last stone came to rest if earlier.
+    double endTime() const { return endTime_; }
+    bool anyMoving() const;
+    // Stones still in play, at endTime().
+    StoneSet positions() const { return positionsAt(endTime_); }
+    StoneSet positionsAt(double t) const;
+    bool thrownTouchedAnother() const { return thrownTouched_; }
+
+private:
+    static constexpr double kNever = std::numeric_limits<double>::infinity();
+
+    void updateExit(int stone);
+    void updateContacts(int stone, double now, double horizon);
+    void resolveContact(int a, int b, double now);
+
+    std::array<FreePath, kStonesPerEnd> paths_{};
+    std::array<bool, kStonesPerEnd> inPlay_{};
+    std::array<double, kStonesPerEnd> exitTime_{};
+    // contactTime_[i][j] with i < j; kNever when none is due.
+    std::array<std::array<double, kStonesPerEnd>, kStonesPerEnd> contactTime_{};
+    int thrown_ = 0;
+    bool thrownTouched_ = false;
+    bool contactsEnabled_ = true;
+    double endTime_ = 0.0;
+};
+
+} // namespace kestrel::physics
