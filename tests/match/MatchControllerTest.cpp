@@ -1,0 +1,335 @@
+#include "match/MatchController.h"
+
+#include "match/Protocol.h"
+#include "settings/IniFile.h"
+#include "viewer/HeadlessViewer.h"
+#include "support/FakeEngine.h"
+#include "support/Physics.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+namespace kestrel {
+namespace {
+
+using namespace std::chrono_literals;
+using test::FakeEngine;
+using test::TempDir;
+
+constexpr const char* kPlayer = "on ISREADY reply READYOK\\r\\n\n"
+                                "on GO reply BESTSHOT 0.05 -2.2 0\\r\\n\n";
+
+std::vector<std::string> messagesOf(const std::string& bytes) {
+    std::vector<std::string> messages;
+    std::size_t start = 0;
+    for (std::size_t nul = bytes.find('\0'); nul != std::string::npos;
+         nul = bytes.find('\0', start)) {
+        messages.push_back(bytes.substr(start, nul - start));
+        start = nul + 1;
+    }
+    return messages;
+}
+
+std::vector<std::string> commandsOf(const std::string& bytes) {
+    std::vector<std::string> commands;
+    for (const std::string& message : messagesOf(bytes))
+        commands.push_back(message.substr(0, message.find(' ')));
+    return commands;
+}
+
+// The commands a seat receives in an end after its opening GO (or not), shot by shot:
+// POSITION and SETSTATE after each of the first fifteen stones, GO when it is to move.
+void appendEndBody(std::vector<std::string>& expected, int seat, int leader) {
+    for (int shot = 1; shot < 16; ++shot) {
+        expected.insert(expected.end(), {"POSITION", "SETSTATE"});
+        if ((shot % 2 == 0) == (seat == leader))
+            expected.push_back("GO");
+    }
+}
+
+class MatchControllerTest : public ::testing::Test {
+protected:
+    MatchControllerTest() : cwd_(dir_.path()) {}
+
+    NewGameSettings engines(const FakeEngine& first, const FakeEngine& second, int ends = 1) {
+        NewGameSettings settings;
+        settings.ends = ends;
+        settings.random = 0.0f;
+        settings.firstEngine = first.path();
+        settings.secondEngine = second.path();
+        return settings;
+    }
+
+    std::optional<std::string> logValue(const std::string& section, const std::string& key) {
+        return ini::findValue(logPath(), section, key);
+    }
+
+    std::filesystem::path logPath() {
+        for (const auto& entry : std::filesystem::directory_iterator(dir_ / "Log"))
+            if (entry.path().filename().string()[0] != '!')
+                return entry.path();
+        return {};
+    }
+
+    bool finished(MatchController& controller) { return controller.waitUntilFinished(60s); }
+
+    TempDir dir_;
+    test::WorkingDirectory cwd_;
+    HeadlessViewer viewer_;
+};
+
+TEST_F(MatchControllerTest, OneEndGameBetweenEngines) {
+    FakeEngine alpha(dir_, "alpha.sh", kPlayer);
+    FakeEngine beta(dir_, "beta", kPlayer);
+    MatchController controller(viewer_, test::physics());
+    ASSERT_TRUE(controller.startMatch(engines(alpha, beta)));
+    EXPECT_EQ(viewer_.state().scoreCell(kFirstNameCell), "alpha");
+    EXPECT_EQ(viewer_.state().scoreCell(kSecondNameCell), "beta");
+    EXPECT_EQ(viewer_.state().menuItemText(kNewGameItem), "ゲームの中断(&S)");
+    EXPECT_FALSE(viewer_.state().menuItemEnabled(kNetworkItem));
+    ASSERT_TRUE(finished(controller));
+
+    // Exact bytes of the opening, NUL after every message.
+    std::string zeros = "POSITION";
+    for (int i = 0; i < 32; ++i)
+        zeros += " 0.000000";
+    const std::string opening =
+        std::string("ISREADY") + '\0' + "NEWGAME" + '\0' + zeros + '\0' + "SETSTATE 0 0 1 0" + '\0';
+    EXPECT_EQ(alpha.received().substr(0, opening.size() + 9), opening + "GO -1 -1" + '\0');
+    EXPECT_EQ(beta.received().substr(0, opening.size()), opening);
+
+    const auto totalsLine = logValue("0016", "TOTALSCORE");
+    ASSERT_TRUE(totalsLine);
+    for (int seat = 0; seat < 2; ++seat) {
+        std::vector<std::string> expected = {"ISREADY", "NEWGAME", "POSITION", "SETSTATE"};
+        if (seat == 0)
+            expected.push_back("GO");
+        appendEndBody(expected, seat, 0);
+        expected.insert(expected.end(), {"POSITION", "SCORE", "TOTALSCORE", "GAMEOVER"});
+        const FakeEngine& engine = seat == 0 ? alpha : beta;
+        EXPECT_EQ(commandsOf(engine.received()), expected) << "seat " << seat;
+        const auto messages = messagesOf(engine.received());
+        EXPECT_EQ(messages[messages.size() - 2], *totalsLine);
+    }
+
+    // The log holds every shot in its own section and the result.
+    for (int shot = 0; shot < 16; ++shot) {
+        const std::string section = MatchLog::section(0, shot);
+        EXPECT_TRUE(logValue(section, "POSITION")) << section;
+        EXPECT_EQ(logValue(section, "BESTSHOT"), "BESTSHOT 0.050000 -2.200000 0") << section;
+        EXPECT_TRUE(logValue(section, "RUNSHOT")) << section;
+    }
+    EXPECT_EQ(logValue("GameInfo", "First"), "alpha");
+    EXPECT_EQ(logValue("GameInfo", "FirstRemTime"), "-1");
+    EXPECT_EQ(logValue("GameInfo", "Random"), "0.000000");
+    EXPECT_EQ(logValue("GameOverInfo", "ENDSTATE"), "NORMAL");
+    EXPECT_EQ(logValue("GameOverInfo", "TOTALSOCORE"), totalsLine);
+    EXPECT_TRUE(logValue("0016", "SCORE"));
+
+    // The result message, the menus back, the engines gone.
+    const auto messages = viewer_.messages();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back().caption, "ゲーム終了");
+    EXPECT_EQ(viewer_.state().gameRunning, 0);
+    EXPECT_EQ(viewer_.state().menuItemText(kNewGameItem), "新しいゲーム(&S)");
+    EXPECT_TRUE(viewer_.state().menuItemEnabled(kNetworkItem));
+    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1); // no child left, not even a zombie
+    EXPECT_EQ(viewer_.animationCount(), 16);
+
+    // The traffic log starts with the two seat lines.
+    const std::string traffic = test::readFile(dir_ / "output_log.txt");
+    EXPECT_EQ(traffic.rfind("First,alpha,", 0), 0u);
+    EXPECT_NE(traffic.find("\nSecond,beta,"), std::string::npos);
+}
+
+TEST_F(MatchControllerTest, EndChangeMessages) {
+    FakeEngine alpha(dir_, "alpha", kPlayer);
+    FakeEngine beta(dir_, "beta", kPlayer);
+    MatchController controller(viewer_, test::physics());
+    ASSERT_TRUE(controller.startMatch(engines(alpha, beta, 2)));
+    ASSERT_TRUE(finished(controller));
+
+    const auto messages = messagesOf(alpha.received());
+    // After the first end: stones at rest, the score, an empty sheet, the second end's state.
+    auto score = std::find_if(messages.begin(), messages.end(),
+                              [](const std::string& m) { return m.rfind("SCORE ", 0) == 0; });
+    ASSERT_NE(score, messages.end());
+    ASSERT_GT(messages.end() - score, 3);
+    EXPECT_EQ((score - 1)->substr(0, 8), "POSITION");
+    EXPECT_EQ(*(score + 1), messagesOf(alpha.received())[2]); // the all-zero position
+    const std::string setState = *(score + 2);
+    ASSERT_EQ(setState.substr(0, 15), "SETSTATE 0 1 2 ");
+    const int leader = setState.back() - '0';
+    EXPECT_EQ(*(score + 3) == "GO -1 -1", leader == 0) << setState;
+    EXPECT_EQ(logValue("0100", "SETSTATE"), setState);
+    EXPECT_EQ(logValue("0016", "POSITION"), *(score - 1));
+    EXPECT_FALSE(logValue("0016", "TOTALSCORE"));
+    EXPECT_TRUE(logValue("0116", "TOTALSCORE"));
+}
+
+TEST_F(MatchControllerTest, IgnoresOutOfTurnMalformedAndGarbageReplies) {
+    // beta answers out of turn at the start and again at its first GO before playing; alpha
+    // first sends a BESTSHOT with a word missing, binary garbage and an over-long line.
+    FakeEngine alpha(dir_, "alpha",
+                     "on ISREADY reply READYOK\n"
+                     "on GO#1 reply BESTSHOT 0.05 -2.2\\n\n"
+                     "on GO#1 delay 50\n"
+                     "on GO#1 reply \\x01\\xff\\x00BESTSHOT\n"
+                     "on GO#1 delay 50\n"
+                     "on GO#1 burst 3000 X\n"
+                     "on GO#1 delay 50\n"
+                     "on GO reply BESTSHOT 0.05 -2.2 0\\n\n");
+    FakeEngine beta(dir_, "beta",
+                    "on ISREADY reply READYOK\n"
+                    "on NEWGAME reply BESTSHOT 0.1 -2.2 1\n"
+                    "on GO reply BESTSHOT 0.05 -2.2 0\n");
+    MatchController controller(viewer_, test::physics());
+    ASSERT_TRUE(controller.startMatch(engines(alpha, beta)));
+    ASSERT_TRUE(finished(controller));
+    // Exactly one shot per turn was played, each by the seat to move.
+    EXPECT_EQ(viewer_.animationCount(), 16);
+    EXPECT_EQ(logValue("0000", "BESTSHOT"), "BESTSHOT 0.050000 -2.200000 0");
+    EXPECT_EQ(logValue("0001", "BESTSHOT"), "BESTSHOT 0.050000 -2.200000 0");
+    EXPECT_EQ(logValue("GameOverInfo", "ENDSTATE"), "NORMAL");
+}
+
+TEST_F(MatchControllerTest, TooStrongShotPlaysTheNullShot) {
+    FakeEngine alpha(dir_, "alpha",
+                     "on ISREADY reply READYOK\n"
+                     "on GO#1 reply BESTSHOT 0.1 -48.8 1\n"
+                     "on GO reply BESTSHOT 0.1 -48.79 1\n");
+    FakeEngine beta(dir_, "beta", kPlayer);
+    MatchController controller(viewer_, test::physics());
+    ASSERT_TRUE(controller.startMatch(engines(alpha, beta)));
+    ASSERT_TRUE(finished(controller));
+    EXPECT_EQ(logValue("0000", "BESTSHOT"), "BESTSHOT 0.000000 0.000000 0");
+    EXPECT_EQ(logValue("0002", "BESTSHOT"), "BESTSHOT 0.100000 -48.790001 1");
+    const std::string console = viewer_.console();
+    EXPECT_EQ(console.find("ILLEGAL SHOT: The shot is too strong.\n"),
+              console.rfind("ILLEGAL SHOT: The shot is too strong.\n"));
+    EXPECT_NE(console.find("ILLEGAL SHOT"), std::string::npos);
+    EXPECT_NE(console.find(">BESTSHOT 0.1 -48.8 1\n"), std::string::npos);
+}
+
+TEST_F(MatchControllerTest, TwoHumanSeats) {
+    NewGameSettings settings;
+    settings.ends = 1;
+    settings.random = 0.0f;
+    settings.firstName = "花子";
+    settings.secondName = "太郎";
+    MatchController controller(viewer_, test::physics());
+    ASSERT_TRUE(controller.startMatch(settings));
+    // The opening is logged at once; nobody is asked anything.
+    for (int i = 0; i < 200 && !logValue("0000", "SETSTATE"); ++i)
+        std::this_thread::sleep_for(5ms);
+    EXPECT_EQ(logValue("0000", "SETSTATE"), "SETSTATE 0 0 1 0");
+    for (int shot = 0; shot < 16; ++shot)
+        controller.submitHumanLine("BESTSHOT 2.375 " + std::to_string(3.2 + 0.1 * shot) + " " +
+                                   std::to_string(shot % 2));
+    ASSERT_TRUE(finished(controller));
+    EXPECT_EQ(viewer_.animationCount(), 16);
+    // The target became a delivery: the log keeps the delivery, not the target.
+    ShotVector expected = test::physics().createShot(ShotTarget{2.375f, 3.2f, 0, {}});
+    EXPECT_EQ(logValue("0000", "BESTSHOT"), protocol::bestShotLine(expected));
+    EXPECT_EQ(logValue("GameInfo", "First"), "花子");
+    EXPECT_EQ(viewer_.messages().back().caption, "ゲーム終了");
+    EXPECT_EQ(viewer_.console().find("ISREADY"), std::string::npos);
+}
+
+TEST_F(MatchControllerTest, HumanAgainstEngine) {
+    FakeEngine beta(dir_, "beta", kPlayer);
+    NewGameSettings settings;
+    settings.ends = 1;
+    settings.random = 0.0f;
+    settings.firstName = "me";
+    settings.secondEngine = beta.path();
+    MatchController controller(viewer_, test::physics());
+    ASSERT_TRUE(controller.startMatch(settings));
+    ASSERT_TRUE(beta.waitForMessages(4));
+    const auto opening = commandsOf(beta.received());
+    EXPECT_EQ(opening, (std::vector<std::string>{"ISREADY", "NEWGAME", "POSITION", "SETSTATE"}));
+    // A human line from the wrong moment is ignored: READYOK from the human seat.
+    controller.submitHumanLine("READYOK");
+    for (int shot = 0; shot < 8; ++shot) {
+        const std::size_t before = messagesOf(beta.received()).size();
+        controller.submitHumanLine("bestshot 2.0 4.0 0");
+        // POSITION, SETSTATE, GO; after beta's reply POSITION and SETSTATE (or the end).
+        ASSERT_TRUE(beta.waitForMessages(before + 5)) << shot;
+    }
+    ASSERT_TRUE(finished(controller));
+    EXPECT_EQ(commandsOf(beta.received()).back(), "GAMEOVER");
+    // The engine never got a GO for the human's turns.
+    int goes = 0;
+    for (const auto& c : commandsOf(beta.received()))
+        goes += c == "GO";
+    EXPECT_EQ(goes, 8);
+}
+
+TEST_F(MatchControllerTest, AbortBeforeTheHandshakeKeepsGameInfoOnly) {
+    FakeEngine alpha(dir_, "alpha", "");
+    FakeEngine beta(dir_, "beta", "");
+    MatchController controller(viewer_, test::physics());
+    ASSERT_TRUE(controller.startMatch(engines(alpha, beta)));
+    ASSERT_TRUE(alpha.waitForMessages(1));
+    controller.abortMatch();
+    ASSERT_TRUE(finished(controller));
+    EXPECT_EQ(viewer_.messages().back().text, "ゲームを中断しました");
+    EXPECT_TRUE(logValue("GameInfo", "Second"));
+    EXPECT_FALSE(logValue("0000", "POSITION"));
+    EXPECT_FALSE(logValue("GameOverInfo", "ENDSTATE"));
+    EXPECT_EQ(viewer_.state().menuItemText(kNewGameItem), "新しいゲーム(&S)");
+    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
+}
+
+TEST_F(MatchControllerTest, AbortMidGame) {
+    FakeEngine alpha(dir_, "alpha", kPlayer);
+    FakeEngine beta(dir_, "beta",
+                    "on ISREADY reply READYOK\n"
+                    "on GO#2 delay 100000\n"
+                    "on GO reply BESTSHOT 0.05 -2.2 0\n");
+    MatchController controller(viewer_, test::physics());
+    ASSERT_TRUE(controller.startMatch(engines(alpha, beta, 2)));
+    ASSERT_TRUE(beta.waitForMessages(4 + 2 + 1 + 2 + 2 + 1)); // up to beta's second GO
+    controller.abortMatch();
+    ASSERT_TRUE(finished(controller));
+    EXPECT_TRUE(logValue("0003", "SETSTATE"));
+    EXPECT_FALSE(logValue("GameOverInfo", "ENDSTATE"));
+    EXPECT_EQ(commandsOf(alpha.received()).back(), "GAMEOVER");
+    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
+}
+
+TEST_F(MatchControllerTest, EngineThatCannotStart) {
+    FakeEngine alpha(dir_, "alpha", kPlayer);
+    NewGameSettings settings;
+    settings.firstEngine = alpha.path();
+    settings.secondEngine = (dir_ / "missing-engine").string();
+    MatchController controller(viewer_, test::physics());
+    EXPECT_FALSE(controller.startMatch(settings));
+    EXPECT_FALSE(controller.matchActive());
+    EXPECT_EQ(viewer_.state().gameRunning, 0);
+    ASSERT_EQ(viewer_.messages().size(), 1u);
+    EXPECT_NE(viewer_.messages()[0].text.find("missing-engine"), std::string::npos);
+    EXPECT_EQ(viewer_.messages()[0].caption, "エラー");
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "Log"));
+    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1); // the first engine was not left behind
+}
+
+TEST_F(MatchControllerTest, EngineExitingMidGameLeavesTheSeatWaiting) {
+    FakeEngine alpha(dir_, "alpha",
+                     "on ISREADY reply READYOK\n"
+                     "on GO#2 exit 0\n"
+                     "on GO reply BESTSHOT 0.05 -2.2 0\n");
+    FakeEngine beta(dir_, "beta", kPlayer);
+    MatchController controller(viewer_, test::physics());
+    ASSERT_TRUE(controller.startMatch(engines(alpha, beta)));
+    ASSERT_TRUE(alpha.waitForMessages(4 + 1 + 2 + 2 + 1));
+    EXPECT_FALSE(controller.waitUntilFinished(300ms));
+    EXPECT_EQ(viewer_.animationCount(), 2);
+    controller.abortMatch();
+    ASSERT_TRUE(finished(controller));
+}
+
+} // namespace
+} // namespace kestrel
