@@ -1,0 +1,145 @@
+// kestrel-match: one local match (or a series) between two engines, without a window.
+#include "app/MatchOptions.h"
+#include "match/ChildProcess.h"
+#include "match/MatchController.h"
+#include "model/PhysicsLibrary.h"
+#include "settings/SettingsFile.h"
+#include "viewer/HeadlessViewer.h"
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <pthread.h>
+#include <thread>
+
+namespace {
+
+using namespace kestrel;
+
+const char* resultText(const MatchEvents::GameOver& game) {
+    if (game.endState == "TIMEOVER")
+        return "time over";
+    switch (resultOf(game.totals)) {
+    case GameResult::FirstWins:
+        return "first seat wins";
+    case GameResult::SecondWins:
+        return "second seat wins";
+    case GameResult::Draw:
+        break;
+    }
+    return "draw";
+}
+
+// Ctrl-C and termination requests arrive here, on a thread of their own, so that the match
+// can be aborted in order: engines killed and reaped, logs left as an aborted game leaves
+// them. SIGUSR1 only wakes the thread when the match is over.
+class SignalWatcher {
+public:
+    explicit SignalWatcher(std::function<void()> onInterrupt) {
+        sigemptyset(&set_);
+        sigaddset(&set_, SIGINT);
+        sigaddset(&set_, SIGTERM);
+        sigaddset(&set_, SIGUSR1);
+        // Blocked before any other thread exists, so every thread inherits the mask.
+        pthread_sigmask(SIG_BLOCK, &set_, nullptr);
+        thread_ = std::thread([this, onInterrupt = std::move(onInterrupt)] {
+            int signal = 0;
+            while (sigwait(&set_, &signal) == 0) {
+                if (signal == SIGUSR1)
+                    return;
+                interrupted_ = true;
+                onInterrupt();
+            }
+        });
+    }
+    ~SignalWatcher() {
+        pthread_kill(thread_.native_handle(), SIGUSR1);
+        thread_.join();
+    }
+    SignalWatcher(const SignalWatcher&) = delete;
+    SignalWatcher& operator=(const SignalWatcher&) = delete;
+
+    bool interrupted() const { return interrupted_; }
+
+private:
+    sigset_t set_;
+    std::atomic<bool> interrupted_{false};
+    std::thread thread_;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    const auto options = parseMatchOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+    if (!options) {
+        std::fprintf(stderr, "kestrel-match: %s\n\n%s", error.c_str(), kMatchUsage);
+        return 2;
+    }
+    if (options->help) {
+        std::fputs(kMatchUsage, stdout);
+        return 0;
+    }
+
+    ignoreSigpipe();
+    const auto physics = PhysicsLibrary::load(error);
+    if (!physics) {
+        std::fprintf(stderr, "kestrel-match: %s\n%s\n",
+                     PhysicsLibrary::failureMessage(PhysicsLibrary::kFileName).c_str(),
+                     error.c_str());
+        return 1;
+    }
+
+    NewGameSettings game = options->game;
+    if (!options->randomGiven)
+        game.random = SettingsFile().randomValue();
+
+    HeadlessViewer viewer;
+    if (options->verbose)
+        viewer.onConsole([](std::string_view text) {
+            std::fwrite(text.data(), 1, text.size(), stdout);
+            std::fflush(stdout);
+        });
+    else
+        viewer.onConsole([](std::string_view) {});
+
+    MatchController controller(viewer, *physics);
+    controller.setEvents({
+        .endCompleted =
+            [](int end, int score, Totals totals) {
+                std::printf("end %2d  score %+d  total %d - %d\n", end + 1, score, totals.first,
+                            totals.second);
+                std::fflush(stdout);
+            },
+        .gameOver =
+            [](const MatchEvents::GameOver& over) {
+                std::printf("game %d: %s %d - %d %s, %s\n  log: %s\n", over.gameNumber,
+                            over.firstName.c_str(), over.totals.first, over.totals.second,
+                            over.secondName.c_str(), resultText(over), over.logPath.c_str());
+                std::fflush(stdout);
+            },
+        .seriesOver =
+            [](const MatchEvents::SeriesOver& series) {
+                const SeriesCounters& c = series.counters;
+                std::printf("series of %d games: %s %d wins, %s %d wins, %d draws; points "
+                            "%d - %d\n  summary: %s\n",
+                            c.gamesPlayed(), series.nameA.c_str(), c.winsA, series.nameB.c_str(),
+                            c.winsB, c.draws, c.pointsA, c.pointsB, series.summaryPath.c_str());
+                std::fflush(stdout);
+            },
+    });
+
+    SignalWatcher signals([&controller] { controller.abortMatch(); });
+    if (!controller.startMatch(game)) {
+        for (const auto& message : viewer.messages())
+            std::fprintf(stderr, "kestrel-match: %s\n", message.text.c_str());
+        return 2;
+    }
+    while (!controller.waitUntilFinished(std::chrono::seconds(1))) {
+    }
+    if (signals.interrupted()) {
+        std::fprintf(stderr, "kestrel-match: interrupted; the match was aborted\n");
+        return 130;
+    }
+    return 0;
+}
