@@ -21,7 +21,7 @@ void FrameRecorder::recordFinal(const StoneSet& stones) {
 void FrameRecorder::write(const StoneSet& stones) {
     float* frame = buffer_ + static_cast<long long>(written_) * kStonesPerEnd * 2;
     for (int i = 0; i < kStonesPerEnd; ++i) {
-        const Vec2 p = stones[i].value_or(Vec2{});
+        const Vec2 p = stones.at(i);
         frame[2 * i] = static_cast<float>(p.x);
         frame[2 * i + 1] = static_cast<float>(p.y);
     }

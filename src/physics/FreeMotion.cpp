@@ -56,57 +56,72 @@ Vec2 displacementAtSpeedFraction(Vec2 velocity, Spin spin, double fraction) {
 }
 
 FreePath::FreePath(Vec2 start, Vec2 velocity, Spin spin, double startTime)
-    : start_(start), velocity_(velocity), speed_(length(velocity)), curl_(signedCurl(spin)),
-      startTime_(startTime), stopTime_(startTime), spin_(spin) {
-    pieceFraction_[0] = 1.0;
-    piecePosition_[0] = start;
-    pieceEnds_ = 1;
-    if (speed_ > 0.0) {
-        restOffset_ = restDisplacement(velocity, spin);
-        stopTime_ = startTime + speed_ / kA;
-        if (curl_ != 0.0) {
-            // Coordinates turn back where the heading is parallel to an axis; the heading
-            // turns monotonically, so the first such angle for each axis splits the path
-            // into monotone pieces. The next one comes pi later, at a speed fraction
-            // exp(-pi / 0.0706) ~ 5e-20 smaller, where nothing is left to travel.
-            const double heading = std::atan2(velocity.y, velocity.x);
-            constexpr double pi = std::numbers::pi;
-            for (const double axisAngle : {pi / 2.0, 0.0}) {
-                double turn = curl_ > 0.0 ? std::fmod(axisAngle - heading, pi)
-                                          : std::fmod(heading - axisAngle, pi);
-                if (turn <= 0.0)
-                    turn += pi;
-                addBreakpoint(turn);
-            }
-        }
-        pieceFraction_[pieceEnds_] = 0.0;
-        piecePosition_[pieceEnds_] = restPoint();
-        ++pieceEnds_;
-    }
-    bounds_ = {start.x, start.y, start.x, start.y};
-    for (int i = 1; i < pieceEnds_; ++i) {
-        const Vec2 p = piecePosition_[i];
-        bounds_.minX = std::min(bounds_.minX, p.x);
-        bounds_.maxX = std::max(bounds_.maxX, p.x);
-        bounds_.minY = std::min(bounds_.minY, p.y);
-        bounds_.maxY = std::max(bounds_.maxY, p.y);
-    }
+    : start_(start), velocity_(velocity), restOffset_{}, speed_(length(velocity)),
+      curl_(signedCurl(spin)), startTime_(startTime), stopTime_(startTime),
+      spin_(spin), bounds_{start.x, start.y, start.x, start.y} {
+    if (speed_ == 0.0)
+        return;
+    restOffset_ = restDisplacement(velocity, spin);
+    stopTime_ = startTime + speed_ / kA;
+    // Every point of the path lies within the path length L of start and rest together,
+    // i.e. inside the ellipse with those foci and major axis L. Its box costs no
+    // transcendental function, which keeps a lone draw cheap; the exact monotone pieces are
+    // worked out only when a line comes within that box.
+    // With |D| = v0^2 / (a |2 - ib|) and L = v0^2 / (2a), the semi-axes are L/2 and
+    // L/2 * |b| / |2 - ib|.
+    const double semiMajor = 0.25 * speed_ * speed_ / kA;
+    const double restFactorLength = std::sqrt(4.0 + curl_ * curl_);
+    const double semiMinor = semiMajor * std::abs(curl_) / restFactorLength + 1e-9;
+    // Unit vector along the chord: the rest offset over its length 2 * semiMajor * 2 / |2 - ib|.
+    const Vec2 along = restOffset_ * (0.25 * restFactorLength / semiMajor);
+    const double halfWidth = length({semiMajor * along.x, semiMinor * along.y}) + 1e-9;
+    const double halfHeight = length({semiMajor * along.y, semiMinor * along.x}) + 1e-9;
+    const Vec2 centre = start + restOffset_ * 0.5;
+    bounds_ = {centre.x - halfWidth, centre.y - halfHeight, centre.x + halfWidth,
+               centre.y + halfHeight};
 }
 
-void FreePath::addBreakpoint(double turnToReach) {
-    const double u = std::exp(-turnToReach / std::abs(curl_));
+FreePath::Pieces FreePath::monotonePieces() const {
+    Pieces pieces;
+    pieces.fraction[0] = 1.0;
+    pieces.position[0] = start_;
+    pieces.ends = 1;
+    if (speed_ == 0.0)
+        return pieces;
+    if (curl_ != 0.0) {
+        // Coordinates turn back where the heading is parallel to an axis; the heading turns
+        // monotonically, so the first such angle for each axis splits the path into
+        // monotone pieces. The next one comes pi later, at a speed fraction
+        // exp(-pi / 0.0706) ~ 5e-20 smaller, where nothing is left to travel.
+        const double heading = std::atan2(velocity_.y, velocity_.x);
+        constexpr double pi = std::numbers::pi;
+        for (const double axisAngle : {pi / 2.0, 0.0}) {
+            double turn = curl_ > 0.0 ? std::fmod(axisAngle - heading, pi)
+                                      : std::fmod(heading - axisAngle, pi);
+            if (turn <= 0.0)
+                turn += pi;
+            pieces.addBreakpoint(*this, std::exp(-turn / std::abs(curl_)));
+        }
+    }
+    pieces.fraction[pieces.ends] = 0.0;
+    pieces.position[pieces.ends] = restPoint();
+    ++pieces.ends;
+    return pieces;
+}
+
+void FreePath::Pieces::addBreakpoint(const FreePath& path, double u) {
     if (u < kNegligibleFraction || u >= 1.0)
         return;
     // Keep the fractions in decreasing order (time order).
-    int at = pieceEnds_;
-    while (at > 1 && pieceFraction_[at - 1] < u) {
-        pieceFraction_[at] = pieceFraction_[at - 1];
-        piecePosition_[at] = piecePosition_[at - 1];
+    int at = ends;
+    while (at > 1 && fraction[at - 1] < u) {
+        fraction[at] = fraction[at - 1];
+        position[at] = position[at - 1];
         --at;
     }
-    pieceFraction_[at] = u;
-    piecePosition_[at] = positionAtFraction(u);
-    ++pieceEnds_;
+    fraction[at] = u;
+    position[at] = path.positionAtFraction(u);
+    ++ends;
 }
 
 double FreePath::fractionAt(double t) const {
@@ -155,14 +170,20 @@ double FreePath::accelerationBound(double t) const {
 }
 
 std::optional<double> FreePath::firstTimeWhere(const Threshold& threshold) const {
-    if (threshold.holds(piecePosition_[0]))
+    if (threshold.holds(start_))
         return startTime_;
-    for (int i = 1; i < pieceEnds_; ++i) {
-        if (!threshold.holds(piecePosition_[i]))
+    // Nothing to do if even the far corner of the bounding box stays on the safe side.
+    const Vec2 extreme{threshold.below ? bounds_.minX : bounds_.maxX,
+                       threshold.below ? bounds_.minY : bounds_.maxY};
+    if (!threshold.holds(extreme))
+        return std::nullopt;
+    const Pieces pieces = monotonePieces();
+    for (int i = 1; i < pieces.ends; ++i) {
+        if (!threshold.holds(pieces.position[i]))
             continue;
         // The coordinate is monotone on this piece: bisect in time for the crossing.
-        double lo = timeAtFraction(pieceFraction_[i - 1]);
-        double hi = timeAtFraction(pieceFraction_[i]);
+        double lo = timeAtFraction(pieces.fraction[i - 1]);
+        double hi = timeAtFraction(pieces.fraction[i]);
         while (hi - lo > kContactTimeToleranceS) {
             const double mid = 0.5 * (lo + hi);
             if (threshold.holds(position(mid)))

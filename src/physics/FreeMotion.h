@@ -26,10 +26,10 @@ Vec2 velocityForDisplacement(Vec2 displacement, Spin spin);
 Vec2 displacementAtSpeedFraction(Vec2 velocity, Spin spin, double fraction);
 
 struct Box {
-    double minX = 0.0;
-    double minY = 0.0;
-    double maxX = 0.0;
-    double maxY = 0.0;
+    double minX;
+    double minY;
+    double maxX;
+    double maxY;
 };
 
 enum class Axis { X, Y };
@@ -52,7 +52,7 @@ struct Threshold {
 // One stretch of free motion from `startTime` until the stone rests.
 class FreePath {
 public:
-    FreePath() = default;
+    FreePath() = default; // unusable until assigned; lets arrays of paths stay uninitialised
     FreePath(Vec2 start, Vec2 velocity, Spin spin, double startTime);
 
     Vec2 position(double t) const { return positionAtFraction(fractionAt(t)); }
@@ -67,31 +67,36 @@ public:
     double remainingLength(double t) const;
     // Bound on the magnitude of the acceleration at any time from t on.
     double accelerationBound(double t) const;
-    // Smallest box holding the whole path from its start to its rest point.
+    // A box holding the whole path from its start to its rest point (not the smallest:
+    // see the constructor).
     const Box& bounds() const { return bounds_; }
     // First time at which the position satisfies `threshold`, to within
     // kContactTimeToleranceS (the returned time satisfies it); nothing if it never does.
     std::optional<double> firstTimeWhere(const Threshold& threshold) const;
 
 private:
+    // Along each piece between consecutive speed fractions both coordinates are monotone.
+    // Fractions run from 1 (start) down to 0 (rest).
+    struct Pieces {
+        std::array<double, 4> fraction{};
+        std::array<Vec2, 4> position{};
+        int ends = 0;
+        void addBreakpoint(const FreePath& path, double fraction);
+    };
+
     double fractionAt(double t) const;
     double timeAtFraction(double u) const;
     Vec2 positionAtFraction(double u) const;
-    void addBreakpoint(double turnToReach);
+    Pieces monotonePieces() const;
 
     Vec2 start_;
     Vec2 velocity_;
     Vec2 restOffset_;
-    double speed_ = 0.0;
-    double curl_ = 0.0; // signed curl ratio
-    double startTime_ = 0.0;
-    double stopTime_ = 0.0;
-    Spin spin_ = Spin::None;
-    // Along each piece between consecutive speed fractions both coordinates are monotone.
-    // Fractions run from 1 (start) down to 0 (rest).
-    std::array<double, 4> pieceFraction_{};
-    std::array<Vec2, 4> piecePosition_{};
-    int pieceEnds_ = 0;
+    double speed_;
+    double curl_; // signed curl ratio
+    double startTime_;
+    double stopTime_;
+    Spin spin_;
     Box bounds_;
 };
 

@@ -2,7 +2,10 @@
 
 #include "PhysicsConstants.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace kestrel::physics {
@@ -36,43 +39,50 @@ bool inFreeGuardZone(Vec2 p) {
 }
 
 StoneSet stonesOnSheet(const SheetState& state, int thrown) {
-    StoneSet stones;
+    // A cheap first pass: which slots hold anything at all (most do not, early in an end).
+    std::uint32_t candidates = 0;
     for (int i = 0; i < kStonesPerEnd; ++i) {
-        if (i == thrown)
-            continue;
+        const bool some = state.stones[i][0] != 0.0f && state.stones[i][1] != 0.0f;
+        candidates |= static_cast<std::uint32_t>(some) << i;
+    }
+    candidates &= ~(1u << thrown);
+    StoneSet stones;
+    for (; candidates != 0; candidates &= candidates - 1) {
+        const int i = std::countr_zero(candidates);
         const Vec2 p{state.stones[i][0], state.stones[i][1]};
-        if (p.x == 0.0 || p.y == 0.0 || !isFinite(p) || !inPlayArea(p) ||
-            overlapping(p, kReleasePoint))
+        if (!isFinite(p) || !inPlayArea(p) || overlapping(p, kReleasePoint))
             continue;
         bool clear = true;
-        for (int j = 0; j < i && clear; ++j)
-            clear = !(stones[j] && overlapping(p, *stones[j]));
+        stones.forEach([&](int j) { clear = clear && !overlapping(p, stones.at(j)); });
         if (clear)
-            stones[i] = p;
+            stones.place(i, p);
     }
     return stones;
 }
 
-StoneSet applyRestRules(const StoneSet& before, StoneSet after, int thrown,
-                        bool thrownTouchedAnother) {
-    for (auto& stone : after) {
-        if (stone && !inPlayArea(*stone))
-            stone.reset();
-    }
-    auto& thrownStone = after[thrown];
-    if (thrownStone && !thrownTouchedAnother && thrownStone->y + kStoneRadiusM > kHogLineYM)
-        thrownStone.reset();
+void applyRestRules(const StoneSet& before, StoneSet& stones, int thrown,
+                    bool thrownTouchedAnother) {
+    stones.forEach([&](int i) {
+        if (!inPlayArea(stones.at(i)))
+            stones.remove(i);
+    });
+    if (stones.has(thrown) && !thrownTouchedAnother &&
+        stones.at(thrown).y + kStoneRadiusM > kHogLineYM)
+        stones.remove(thrown);
 
     if (thrown < kFreeGuardZoneShots) {
-        for (int i = 1 - thrown % 2; i < kStonesPerEnd; i += 2) {
-            if (before[i] && !after[i] && inFreeGuardZone(*before[i])) {
-                StoneSet restored = before;
-                restored[thrown].reset();
-                return restored;
-            }
+        constexpr std::uint32_t evenStones = 0x5555u;
+        const std::uint32_t opponents = thrown % 2 == 0 ? evenStones << 1 : evenStones;
+        bool guardLost = false;
+        before.forEach([&](int i) {
+            if ((opponents >> i & 1u) && !stones.has(i) && inFreeGuardZone(before.at(i)))
+                guardLost = true;
+        });
+        if (guardLost) {
+            stones = before;
+            stones.remove(thrown);
         }
     }
-    return after;
 }
 
 int endLeader(const SheetState& state) {
@@ -86,8 +96,8 @@ int scoreEnd(const StoneSet& stones, int leader) {
     double distance[kStonesPerEnd];
     for (int i = 0; i < kStonesPerEnd; ++i) {
         distance[i] = far;
-        if (stones[i] && inHouse(*stones[i])) {
-            distance[i] = length(*stones[i] - kTee);
+        if (stones.has(i) && inHouse(stones.at(i))) {
+            distance[i] = length(stones.at(i) - kTee);
             const int seat = seatOfStone(i, leader);
             nearest[seat] = std::min(nearest[seat], distance[i]);
         }
@@ -104,11 +114,12 @@ int scoreEnd(const StoneSet& stones, int leader) {
 }
 
 void storeStones(SheetState& state, const StoneSet& stones) {
-    for (int i = 0; i < kStonesPerEnd; ++i) {
-        const Vec2 p = stones[i].value_or(Vec2{});
+    std::memset(state.stones, 0, sizeof state.stones);
+    stones.forEach([&](int i) {
+        const Vec2 p = stones.at(i);
         state.stones[i][0] = static_cast<float>(p.x);
         state.stones[i][1] = static_cast<float>(p.y);
-    }
+    });
     state.sideToMove = state.sideToMove != 0 ? 1 : 0;
     state.reserved[0] = state.reserved[1] = state.reserved[2] = 0;
 }

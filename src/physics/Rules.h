@@ -25,12 +25,13 @@ bool inFreeGuardZone(Vec2 p);
 // stone lying where the stone `thrown` is released. Slot `thrown` is always empty.
 StoneSet stonesOnSheet(const SheetState& state, int thrown);
 
-// What remains once every stone rests after stone `thrown` was delivered onto `before`:
-// stones outside the play area leave; the thrown stone leaves if it touched no other stone
-// and has not wholly crossed the far hog line; during the first kFreeGuardZoneShots shots,
-// removing an opponent's guard-zone stone restores `before` and removes the thrown stone.
-StoneSet applyRestRules(const StoneSet& before, StoneSet after, int thrown,
-                        bool thrownTouchedAnother);
+// Turns `stones`, where everything came to rest after stone `thrown` was delivered onto
+// `before`, into what remains: stones outside the play area leave; the thrown stone leaves
+// if it touched no other stone and has not wholly crossed the far hog line; during the
+// first kFreeGuardZoneShots shots, removing an opponent's guard-zone stone restores
+// `before` and removes the thrown stone.
+void applyRestRules(const StoneSet& before, StoneSet& stones, int thrown,
+                    bool thrownTouchedAnother);
 
 // The seat (0 or 1) that throws stone 0 of the current end, read from shot and sideToMove.
 int endLeader(const SheetState& state);

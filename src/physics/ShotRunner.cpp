@@ -38,8 +38,8 @@ std::int32_t runShot(SheetState* state, ShotVector shot, float random, ShotVecto
             frames->recordFinal(now);
         return 1;
     }
-    const StoneSet after =
-        applyRestRules(before, simulator.positions(), thrown, simulator.thrownTouchedAnother());
+    StoneSet after = simulator.positions();
+    applyRestRules(before, after, thrown, simulator.thrownTouchedAnother());
     completeShot(*state, after);
     if (frames)
         frames->recordFinal(after);

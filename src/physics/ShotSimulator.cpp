@@ -4,6 +4,7 @@
 #include "FrameRecorder.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace kestrel::physics {
@@ -19,43 +20,47 @@ constexpr std::array<Threshold, 3> kExitLines{{
 
 } // namespace
 
-ShotSimulator::ShotSimulator(const StoneSet& atRest, int thrown, Vec2 delivery, Spin spin)
-    : thrown_(thrown) {
-    for (int i = 0; i < kStonesPerEnd; ++i) {
-        exitTime_[i] = kNever;
-        contactTime_[i].fill(kNever);
+ShotSimulator::ShotSimulator(const StoneSet& atRest, int thrown, Vec2 delivery, Spin spin) {
+    std::uint32_t onSheet = atRest.mask() | (1u << thrown);
+    for (; onSheet != 0; onSheet &= onSheet - 1) {
+        const int i = std::countr_zero(onSheet);
+        const int slot = count_++;
+        stoneOf_[slot] = i;
+        inPlay_[slot] = true;
+        exitTime_[slot] = kNever;
         if (i == thrown) {
-            inPlay_[i] = true;
-            paths_[i] = FreePath(kReleasePoint, delivery, spin, 0.0);
-        } else if (atRest[i]) {
-            inPlay_[i] = true;
-            paths_[i] = FreePath(*atRest[i], {}, Spin::None, 0.0);
+            thrownSlot_ = slot;
+            paths_[slot] = FreePath(kReleasePoint, delivery, spin, 0.0);
+        } else {
+            paths_[slot] = FreePath(atRest.at(i), Vec2{}, Spin::None, 0.0);
         }
     }
+    for (int a = 0; a < count_; ++a)
+        std::fill_n(contactTime_[a].begin(), count_, kNever);
 }
 
 void ShotSimulator::run(double horizon, FrameRecorder* frames) {
-    updateExit(thrown_);
-    updateContacts(thrown_, 0.0, horizon);
+    updateExit(thrownSlot_);
+    updateContacts(thrownSlot_, 0.0, horizon);
     int contacts = 0;
     for (;;) {
         // The earliest event; ties go to removals, then to the lowest stone numbers.
         double when = kNever;
         int first = -1;
         int second = -1;
-        for (int i = 0; i < kStonesPerEnd; ++i) {
-            if (exitTime_[i] < when) {
-                when = exitTime_[i];
-                first = i;
+        for (int a = 0; a < count_; ++a) {
+            if (exitTime_[a] < when) {
+                when = exitTime_[a];
+                first = a;
                 second = -1;
             }
         }
-        for (int i = 0; i < kStonesPerEnd; ++i) {
-            for (int j = i + 1; j < kStonesPerEnd; ++j) {
-                if (contactTime_[i][j] < when) {
-                    when = contactTime_[i][j];
-                    first = i;
-                    second = j;
+        for (int a = 0; a < count_; ++a) {
+            for (int b = a + 1; b < count_; ++b) {
+                if (contactTime_[a][b] < when) {
+                    when = contactTime_[a][b];
+                    first = a;
+                    second = b;
                 }
             }
         }
@@ -66,8 +71,9 @@ void ShotSimulator::run(double horizon, FrameRecorder* frames) {
         if (second < 0) {
             inPlay_[first] = false;
             exitTime_[first] = kNever;
-            for (int k = 0; k < kStonesPerEnd; ++k) {
-                contactTime_[std::min(first, k)][std::max(first, k)] = kNever;
+            for (int other = 0; other < count_; ++other) {
+                if (other != first)
+                    contactTime(first, other) = kNever;
             }
             continue;
         }
@@ -75,8 +81,8 @@ void ShotSimulator::run(double horizon, FrameRecorder* frames) {
         if (++contacts >= kMaxCollisionsPerShot) {
             // A cascade this long is not a real shot: let the stones run free.
             contactsEnabled_ = false;
-            for (auto& row : contactTime_)
-                row.fill(kNever);
+            for (int a = 0; a < count_; ++a)
+                std::fill_n(contactTime_[a].begin(), count_, kNever);
         }
         updateExit(first);
         updateExit(second);
@@ -85,35 +91,39 @@ void ShotSimulator::run(double horizon, FrameRecorder* frames) {
     }
 
     double lastStop = 0.0;
-    for (int i = 0; i < kStonesPerEnd; ++i) {
-        if (inPlay_[i])
-            lastStop = std::max(lastStop, paths_[i].stopTime());
+    for (int a = 0; a < count_; ++a) {
+        if (inPlay_[a])
+            lastStop = std::max(lastStop, paths_[a].stopTime());
     }
     endTime_ = std::min(horizon, lastStop);
     if (frames)
         frames->recordBefore(endTime_, *this);
 }
 
-void ShotSimulator::updateExit(int stone) {
-    exitTime_[stone] = kNever;
-    if (!inPlay_[stone])
+void ShotSimulator::updateExit(int slot) {
+    exitTime_[slot] = kNever;
+    if (!inPlay_[slot])
         return;
+    const Box& box = paths_[slot].bounds();
+    if (box.minX > kStoneRadiusM && box.maxX < kSheetWidthM - kStoneRadiusM &&
+        box.minY >= kBackLineYM - kStoneRadiusM)
+        return; // the whole path stays in play
     for (const Threshold& line : kExitLines) {
-        if (const auto t = paths_[stone].firstTimeWhere(line))
-            exitTime_[stone] = std::min(exitTime_[stone], *t);
+        if (const auto t = paths_[slot].firstTimeWhere(line))
+            exitTime_[slot] = std::min(exitTime_[slot], *t);
     }
 }
 
-void ShotSimulator::updateContacts(int stone, double now, double horizon) {
-    for (int other = 0; other < kStonesPerEnd; ++other) {
-        if (other == stone)
+void ShotSimulator::updateContacts(int slot, double now, double horizon) {
+    for (int other = 0; other < count_; ++other) {
+        if (other == slot)
             continue;
-        double& slot = contactTime_[std::min(stone, other)][std::max(stone, other)];
-        slot = kNever;
-        if (!contactsEnabled_ || !inPlay_[stone] || !inPlay_[other])
+        double& when = contactTime(slot, other);
+        when = kNever;
+        if (!contactsEnabled_ || !inPlay_[slot] || !inPlay_[other])
             continue;
-        if (const auto t = findContact(paths_[stone], paths_[other], now, horizon))
-            slot = *t;
+        if (const auto t = findContact(paths_[slot], paths_[other], now, horizon))
+            when = *t;
     }
 }
 
@@ -128,13 +138,13 @@ void ShotSimulator::resolveContact(int a, int b, double now) {
     applyContactImpulse(pa, pb, va, vb);
     paths_[a] = FreePath(pa, va, spinA, now);
     paths_[b] = FreePath(pb, vb, spinB, now);
-    if (a == thrown_ || b == thrown_)
+    if (a == thrownSlot_ || b == thrownSlot_)
         thrownTouched_ = true;
 }
 
 bool ShotSimulator::anyMoving() const {
-    for (int i = 0; i < kStonesPerEnd; ++i) {
-        if (inPlay_[i] && paths_[i].movingAt(endTime_))
+    for (int a = 0; a < count_; ++a) {
+        if (inPlay_[a] && paths_[a].movingAt(endTime_))
             return true;
     }
     return false;
@@ -142,9 +152,9 @@ bool ShotSimulator::anyMoving() const {
 
 StoneSet ShotSimulator::positionsAt(double t) const {
     StoneSet stones;
-    for (int i = 0; i < kStonesPerEnd; ++i) {
-        if (inPlay_[i])
-            stones[i] = paths_[i].position(t);
+    for (int a = 0; a < count_; ++a) {
+        if (inPlay_[a])
+            stones.place(stoneOf_[a], paths_[a].position(t));
     }
     return stones;
 }

@@ -5,15 +5,15 @@
 
 #include "FreeMotion.h"
 #include "PhysicsConstants.h"
+#include "StoneSet.h"
 #include "Vec2.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <optional>
 
 namespace kestrel::physics {
-
-using StoneSet = std::array<std::optional<Vec2>, kStonesPerEnd>;
 
 class FrameRecorder;
 
@@ -38,16 +38,22 @@ public:
 private:
     static constexpr double kNever = std::numeric_limits<double>::infinity();
 
-    void updateExit(int stone);
-    void updateContacts(int stone, double now, double horizon);
+    void updateExit(int slot);
+    void updateContacts(int slot, double now, double horizon);
     void resolveContact(int a, int b, double now);
+    double& contactTime(int a, int b) { return contactTime_[std::min(a, b)][std::max(a, b)]; }
 
-    std::array<FreePath, kStonesPerEnd> paths_{};
-    std::array<bool, kStonesPerEnd> inPlay_{};
-    std::array<double, kStonesPerEnd> exitTime_{};
-    // contactTime_[i][j] with i < j; kNever when none is due.
-    std::array<std::array<double, kStonesPerEnd>, kStonesPerEnd> contactTime_{};
-    int thrown_ = 0;
+    // Only the stones on the sheet take part, in slots 0..count_-1 (in stone order), so an
+    // almost empty sheet costs almost nothing. Arrays are left uninitialised beyond count_.
+    int count_ = 0;
+    std::array<int, kStonesPerEnd> stoneOf_;
+    std::array<FreePath, kStonesPerEnd> paths_; // uninitialised beyond count_
+    std::array<bool, kStonesPerEnd> inPlay_;
+    std::array<double, kStonesPerEnd> exitTime_;
+    // contactTime_[a][b] with a < b; kNever when none is due. Rows of unused slots are
+    // left uninitialised: they are never read.
+    std::array<std::array<double, kStonesPerEnd>, kStonesPerEnd> contactTime_;
+    int thrownSlot_ = 0;
     bool thrownTouched_ = false;
     bool contactsEnabled_ = true;
     double endTime_ = 0.0;

@@ -1,4 +1,5 @@
-// A point or velocity in the sheet plane, also used as a complex number (x + iy).
+// A point or velocity in the sheet plane, also used as a complex number (x + iy). Trivial
+// on purpose: arrays of stones and paths then cost nothing to set up; write Vec2{} for zero.
 #pragma once
 
 #include <cmath>
@@ -6,8 +7,8 @@
 namespace kestrel::physics {
 
 struct Vec2 {
-    double x = 0.0;
-    double y = 0.0;
+    double x;
+    double y;
 };
 
 inline Vec2 operator+(Vec2 a, Vec2 b) {
