@@ -1,0 +1,15 @@
+#include "match/DisplayName.h"
+
+namespace kestrel {
+
+std::string displayNameFromPath(std::string_view path) {
+    std::string_view name = path;
+    if (std::size_t slash = path.rfind('/'); slash != std::string_view::npos) {
+        name = path.substr(slash + 1);
+        if (std::size_t dot = name.rfind('.'); dot != std::string_view::npos)
+            name = name.substr(0, dot);
+    }
+    return std::string(name.substr(0, kMaxDisplayName));
+}
+
+} // namespace kestrel
