@@ -56,11 +56,13 @@ std::optional<double> findContact(const FreePath& a, const FreePath& b, double f
             } else if (approachingAt(a, b, t)) {
                 return t; // already touching and closing in
             }
-            // Touching but moving apart: wait until they are clear of each other.
+            // Touching but moving apart: wait until they are clear of each other, which
+            // takes at least the overlap over the sum of their speeds.
             apartSince = -1.0;
             if (t >= lastMotion || t > until)
                 return std::nullopt;
-            t += kMinSearchStepS;
+            const double closing = a.speed(t) + b.speed(t);
+            t += closing > 0.0 ? std::max(-gap / closing, kMinSearchStepS) : kMinSearchStepS;
             continue;
         }
         if (t > until || a.remainingLength(t) + b.remainingLength(t) < gap)

@@ -48,8 +48,9 @@ inline constexpr int kFreeGuardZoneShots = 5; // shots 0..4 may not remove guard
 // Limits that keep absurd input finite and fast. A real takeout is 3-4 m/s.
 inline constexpr double kMaxDeliverySpeedMps = 10.0;
 inline constexpr double kMaxRandomM = 10.0; // spread standard deviation
-// Safety net against pathological collision cascades; real shots stay far below it.
-inline constexpr int kMaxCollisionsPerShot = 2000;
+// Safety net against pathological collision cascades (a slow hit on a long frozen line of
+// stones needs a few thousand contacts); real shots stay far below it.
+inline constexpr int kMaxCollisionsPerShot = 20000;
 inline constexpr int kMaxSearchIterations = 200000;
 
 } // namespace kestrel::physics

@@ -79,10 +79,15 @@ void ShotSimulator::run(double horizon, FrameRecorder* frames) {
         }
         resolveContact(first, second, when);
         if (++contacts >= kMaxCollisionsPerShot) {
-            // A cascade this long is not a real shot: let the stones run free.
-            contactsEnabled_ = false;
-            for (int a = 0; a < count_; ++a)
+            // A cascade this long is no real shot: end it with every stone resting where it
+            // is, which keeps them apart.
+            for (int a = 0; a < count_; ++a) {
+                if (inPlay_[a])
+                    paths_[a] = FreePath(paths_[a].position(when), Vec2{}, Spin::None, when);
+                exitTime_[a] = kNever;
                 std::fill_n(contactTime_[a].begin(), count_, kNever);
+            }
+            break;
         }
         updateExit(first);
         updateExit(second);
@@ -120,7 +125,7 @@ void ShotSimulator::updateContacts(int slot, double now, double horizon) {
             continue;
         double& when = contactTime(slot, other);
         when = kNever;
-        if (!contactsEnabled_ || !inPlay_[slot] || !inPlay_[other])
+        if (!inPlay_[slot] || !inPlay_[other])
             continue;
         if (const auto t = findContact(paths_[slot], paths_[other], now, horizon))
             when = *t;

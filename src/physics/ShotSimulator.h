@@ -55,7 +55,6 @@ private:
     std::array<std::array<double, kStonesPerEnd>, kStonesPerEnd> contactTime_;
     int thrownSlot_ = 0;
     bool thrownTouched_ = false;
-    bool contactsEnabled_ = true;
     double endTime_ = 0.0;
 };
 

@@ -82,6 +82,17 @@ TEST(Collision, FrozenStonesPassTheHitOn) {
     EXPECT_GE(distance(stoneAt(after, 1), stoneAt(after, 3)), 0.29 - 1e-4);
 }
 
+TEST(Collision, ASlowHitOnALongFrozenLineEndsWithTheStonesApart) {
+    // Fifteen touching stones in a line: the hit rattles to and fro through thousands of
+    // contacts before everything rests.
+    SheetState state = stateWith(15, {}, 1);
+    for (int i = 0; i < 15; ++i) {
+        state.stones[i][0] = 2.375f;
+        state.stones[i][1] = 3.2f + 0.29f * static_cast<float>(i);
+    }
+    EXPECT_TRUE(stonesApart(afterShot(state, hitAt(2.375, state.stones[14][1], 0, 0.8f))));
+}
+
 // Shots of an engine-like player: draws into the house, guards, and hits on stones there.
 ShotVector randomShot(std::mt19937& rng, const SheetState& state) {
     std::uniform_real_distribution<double> unit(0.0, 1.0);
@@ -111,15 +122,8 @@ TEST(Collision, NoShotLeavesStonesOverlapping) {
             for (int shot = 0; shot < 16; ++shot) {
                 const ShotVector s = randomShot(rng, state);
                 ASSERT_EQ(Simulation(&state, s, 0.05f, nullptr, -1), 0);
-                for (int i = 0; i < 16; ++i) {
-                    for (int j = i + 1; j < 16; ++j) {
-                        if (!onSheet(state, i) || !onSheet(state, j))
-                            continue;
-                        ASSERT_GE(distance(stoneAt(state, i), stoneAt(state, j)), 0.29 - 1e-4)
-                            << "seed " << seed << " end " << end << " shot " << shot << " stones "
-                            << i << ", " << j;
-                    }
-                }
+                ASSERT_TRUE(stonesApart(state))
+                    << "seed " << seed << " end " << end << " shot " << shot;
             }
             for (auto& stone : state.stones)
                 stone[0] = stone[1] = 0.0f;

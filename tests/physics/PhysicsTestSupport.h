@@ -95,6 +95,21 @@ inline bool sameBytes(const SheetState& a, const SheetState& b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
+// Stones left on the sheet may touch but not overlap (beyond float rounding).
+inline ::testing::AssertionResult stonesApart(const SheetState& state) {
+    for (int i = 0; i < 16; ++i) {
+        for (int j = i + 1; j < 16; ++j) {
+            if (!onSheet(state, i) || !onSheet(state, j))
+                continue;
+            const double d = distance(stoneAt(state, i), stoneAt(state, j));
+            if (d < 2 * kRadius - 1e-4)
+                return ::testing::AssertionFailure()
+                       << "stones " << i << " and " << j << " overlap: " << d << " m apart";
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
 // Runs a shot to rest and returns the state after it.
 inline SheetState afterShot(SheetState state, ShotVector shot, float random = 0.0f) {
     EXPECT_EQ(Simulation(&state, shot, random, nullptr, -1), 0);
