@@ -125,12 +125,14 @@ public:
         std::printf("points        %d - %d\n", t.points[0], t.points[1]);
         std::printf("ends scored   %d - %d, blank %d\n", t.endsScored[0], t.endsScored[1],
                     t.blanks);
+        const char* names[2] = {"without", "with"};
         for (int h = 0; h < 2; ++h) {
-            if (t.endsWithHammer[h] > 0) {
-                std::printf("net per end with %-12s hammer: %+.2f (%d ends)\n",
-                            policies_[h].name.c_str(),
-                            t.netWithHammer[h] / static_cast<double>(t.endsWithHammer[h]),
-                            t.endsWithHammer[h]);
+            const int holder = h == 1 ? 0 : 1;
+            if (t.endsWithHammer[holder] > 0) {
+                std::printf("%s net per end %s hammer: %+.2f (%d ends)\n",
+                            policies_[0].name.c_str(), names[h],
+                            t.netWithHammer[holder] / static_cast<double>(t.endsWithHammer[holder]),
+                            t.endsWithHammer[holder]);
             }
         }
         if (games) {

@@ -102,41 +102,43 @@ std::vector<Candidate> generateCandidates(const SheetState& s, const CandidateOp
             b.draw(ShotKind::Guard, p);
     }
 
-    std::vector<int> opponents;
+    // Stones in the house first, nearest the tee; then guards, nearest the house.
+    std::vector<int> inPlay;
     for (int i = 0; i < kStones; ++i) {
-        if (!inHouse(s, i) && !inGuardZone(s, i))
-            continue;
-        const Point p = stone(s, i);
-        b.draw(ShotKind::Freeze, Point{p.x, p.y + kFreezeGap});
-        if (inHouse(s, i)) {
-            b.draw(ShotKind::ComeAround, Point{p.x, p.y - kBehindHouseStone});
-        } else {
-            for (const float depth : kBehindGuard)
-                b.draw(ShotKind::ComeAround, Point{p.x, std::max(p.y - depth, kTeeY - 0.9f)});
-        }
-        if (!ownedBy(i, side)) {
-            opponents.push_back(i);
-        } else if (inGuardZone(s, i)) {
-            for (const float speed : kRaiseSpeeds)
-                b.hit(ShotKind::Raise, p, speed);
-        }
+        if (inHouse(s, i) || inGuardZone(s, i))
+            inPlay.push_back(i);
     }
-
-    // Stones in the house come first, nearest the tee; then guards, nearest the house.
-    std::sort(opponents.begin(), opponents.end(), [&](int a, int c) {
+    std::sort(inPlay.begin(), inPlay.end(), [&](int a, int c) {
         return std::pair(!inHouse(s, a), teeDistance(s, a)) <
                std::pair(!inHouse(s, c), teeDistance(s, c));
     });
-    const std::size_t targets =
-        std::min(opponents.size(), static_cast<std::size_t>(std::max(options.hitTargets, 0)));
-    for (std::size_t k = 0; k < targets; ++k) {
-        const Point p = stone(s, opponents[k]);
-        for (const float speed : kHitSpeeds)
-            b.hit(ShotKind::Hit, p, speed);
-        if (options.hitVariants) {
-            b.hit(ShotKind::Hit, p, kTapSpeed);
-            for (const float offset : kHitOffsets)
-                b.hit(ShotKind::Hit, Point{p.x + offset, p.y}, kHitSpeeds[0]);
+
+    int drawnTo = 0;
+    int hit = 0;
+    for (const int i : inPlay) {
+        const Point p = stone(s, i);
+        if (drawnTo++ < options.stoneDraws) {
+            b.draw(ShotKind::Freeze, Point{p.x, p.y + kFreezeGap});
+            if (inHouse(s, i)) {
+                b.draw(ShotKind::ComeAround, Point{p.x, p.y - kBehindHouseStone});
+            } else {
+                for (const float depth : kBehindGuard)
+                    b.draw(ShotKind::ComeAround, Point{p.x, std::max(p.y - depth, kTeeY - 0.9f)});
+            }
+        }
+        if (ownedBy(i, side)) {
+            if (inGuardZone(s, i)) {
+                for (const float speed : kRaiseSpeeds)
+                    b.hit(ShotKind::Raise, p, speed);
+            }
+        } else if (hit++ < options.hitTargets) {
+            for (const float speed : kHitSpeeds)
+                b.hit(ShotKind::Hit, p, speed);
+            if (options.hitVariants) {
+                b.hit(ShotKind::Hit, p, kTapSpeed);
+                for (const float offset : kHitOffsets)
+                    b.hit(ShotKind::Hit, Point{p.x + offset, p.y}, kHitSpeeds[0]);
+            }
         }
     }
     return out;

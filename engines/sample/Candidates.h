@@ -19,6 +19,7 @@ struct Candidate {
 
 struct CandidateOptions {
     int hitTargets = 4;      // opponent stones to hit, nearest the tee first
+    int stoneDraws = 8;      // stones to freeze to or come around, nearest the tee first
     bool hitVariants = true; // also thin hits and a soft tap, not only full-weight hits
 };
 

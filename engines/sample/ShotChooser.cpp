@@ -26,6 +26,7 @@ constexpr std::array kStar{
 struct Outcome {
     SheetState state;
     double weight;
+    bool aimed; // the shot as aimed, without spread
 };
 
 struct Scored {
@@ -33,6 +34,14 @@ struct Scored {
     double value;
     std::vector<Outcome> outcomes;
 };
+
+bool byValue(const Scored& a, const Scored& b) {
+    return a.value > b.value;
+}
+
+void narrow(std::vector<Scored>& scored, int width) {
+    scored.resize(std::min(scored.size(), static_cast<std::size_t>(width)));
+}
 
 class Search {
 public:
@@ -50,19 +59,22 @@ public:
         scored.reserve(candidates.size());
         for (std::size_t i = 0; i < candidates.size(); ++i)
             scored.push_back(spreadOutcomes(i, candidates[i]));
-        std::sort(scored.begin(), scored.end(),
-                  [](const Scored& a, const Scored& b) { return a.value > b.value; });
+        std::sort(scored.begin(), scored.end(), byValue);
 
-        // The end's last stone has no reply; otherwise the best few face one.
-        const bool reply = settings_.replyWidth > 0 && root_.shot + 1 < kStones;
-        if (reply) {
-            const std::size_t width =
-                std::min(scored.size(), static_cast<std::size_t>(settings_.replyWidth));
-            scored.resize(width);
+        // The end's last stone has no reply. Otherwise the best candidates face the
+        // opponent's reply on their aimed outcome, and the best of those on every outcome of
+        // their spread, with the opponent's spread too.
+        if (root_.shot + 1 < kStones && settings_.replyWidth > 0) {
+            narrow(scored, settings_.replyWidth);
             for (Scored& c : scored)
-                c.value = afterReply(c.outcomes);
-            std::sort(scored.begin(), scored.end(),
-                      [](const Scored& a, const Scored& b) { return a.value > b.value; });
+                c.value = afterReply(c.outcomes, true);
+            std::sort(scored.begin(), scored.end(), byValue);
+            if (settings_.deepWidth > 0) {
+                narrow(scored, settings_.deepWidth);
+                for (Scored& c : scored)
+                    c.value = afterReply(c.outcomes, false);
+                std::sort(scored.begin(), scored.end(), byValue);
+            }
         }
         return Choice{candidates[scored.front().index], scored.front().value, simulations_};
     }
@@ -70,7 +82,16 @@ public:
 private:
     Scored spreadOutcomes(std::size_t index, const Candidate& c) {
         Scored result{index, 0.0, {}};
+        result.value = expectation(root_, c, root_.shot + 1, &result.outcomes);
+        return result;
+    }
+
+    // The worth to us of `c` played from `from` as the thrower's spread scatters it;
+    // `outcomes`, if given, receives each position with its weight.
+    double expectation(const SheetState& from, const Candidate& c, int thrown,
+                       std::vector<Outcome>* outcomes) {
         const bool spread = settings_.spread && settings_.random > 0.0f;
+        double value = 0.0;
         double weightSum = 0.0;
         for (const SpreadSample& sample : kStar) {
             const bool aim = sample.dx == 0.0f && sample.dy == 0.0f;
@@ -81,28 +102,47 @@ private:
                                     shot))
                 continue;
             const double weight = spread ? sample.weight : 1.0;
-            Outcome o{play(root_, shot), weight};
-            result.value += weight * evaluate(o.state, root_.shot + 1, me_, settings_.weights);
+            const SheetState after = play(from, shot);
+            value += weight * evaluate(after, thrown, me_, settings_.weights);
             weightSum += weight;
-            result.outcomes.push_back(o);
+            if (outcomes != nullptr)
+                outcomes->push_back(Outcome{after, weight, aim});
         }
-        result.value =
-            weightSum > 0.0 ? result.value / weightSum : -std::numeric_limits<double>::infinity();
-        return result;
+        return weightSum > 0.0 ? value / weightSum : -std::numeric_limits<double>::infinity();
     }
 
-    // The opponent answers each outcome with its best candidate, aimed exactly.
-    double afterReply(const std::vector<Outcome>& outcomes) {
+    // The opponent answers each outcome with the reply that is worst for us. Replies are
+    // ranked as aimed; unless `quick`, the most dangerous few are then judged under their
+    // spread too. `quick` also looks at our aimed outcome alone.
+    double afterReply(const std::vector<Outcome>& outcomes, bool quick) {
+        const int thrown = root_.shot + 2;
         double value = 0.0;
         double weightSum = 0.0;
         for (const Outcome& o : outcomes) {
-            double worst = std::numeric_limits<double>::infinity();
-            for (const Candidate& r : generateCandidates(o.state, settings_.replies)) {
-                const SheetState after = play(o.state, r.shot);
-                worst = std::min(worst, evaluate(after, root_.shot + 2, me_, settings_.weights));
+            if (quick && !o.aimed)
+                continue;
+            std::vector<std::pair<double, const Candidate*>> ranked;
+            const std::vector<Candidate> replies = generateCandidates(o.state, settings_.replies);
+            for (const Candidate& r : replies)
+                ranked.emplace_back(evaluate(play(o.state, r.shot), thrown, me_, settings_.weights),
+                                    &r);
+            double worst = evaluate(o.state, thrown - 1, me_, settings_.weights);
+            if (!ranked.empty()) {
+                std::sort(ranked.begin(), ranked.end(),
+                          [](const auto& a, const auto& b) { return a.first < b.first; });
+                worst = ranked.front().first;
+                const bool spread = !quick && settings_.spread && settings_.random > 0.0f;
+                const std::size_t judged =
+                    spread ? std::min(ranked.size(),
+                                      static_cast<std::size_t>(std::max(settings_.replySpread, 0)))
+                           : 0;
+                if (judged > 0) {
+                    worst = std::numeric_limits<double>::infinity();
+                    for (std::size_t k = 0; k < judged; ++k)
+                        worst = std::min(worst,
+                                         expectation(o.state, *ranked[k].second, thrown, nullptr));
+                }
             }
-            if (std::isinf(worst))
-                worst = evaluate(o.state, root_.shot + 1, me_, settings_.weights);
             value += o.weight * worst;
             weightSum += o.weight;
         }
