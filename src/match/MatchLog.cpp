@@ -10,6 +10,7 @@ namespace kestrel {
 namespace {
 
 constexpr const char* kLogDirectory = "Log";
+constexpr int kMaxNameCopies = 999;
 
 std::string formatInt(int value) {
     return std::to_string(value);
@@ -48,11 +49,31 @@ MatchLog MatchLog::create(std::string_view firstName, std::string_view secondNam
     const std::string name = fileName(firstName, secondName, localTime, summary);
     if (name.size() > kMaxPathLength)
         return {};
-    const std::filesystem::path path = baseDirectory / name;
-    if (!ini::createEmpty(path)) {
+    // Two games between the same players can start within one second (short games of a
+    // series); the later one gets a numbered name instead of wiping the earlier log.
+    const std::string stem = name.substr(0, name.size() - std::string_view(".ksl").size());
+    const auto createAny = [&]() -> std::filesystem::path {
+        for (int copy = 1; copy <= kMaxNameCopies; ++copy) {
+            const std::string candidate =
+                copy == 1 ? name : stem + " (" + std::to_string(copy) + ").ksl";
+            const std::filesystem::path path = baseDirectory / candidate;
+            switch (ini::createNew(path)) {
+            case ini::CreateResult::Created:
+                return path;
+            case ini::CreateResult::AlreadyExists:
+                continue;
+            case ini::CreateResult::Failed:
+                return {};
+            }
+        }
+        return {};
+    };
+    std::filesystem::path path = createAny();
+    if (path.empty()) {
         std::error_code ignored;
         std::filesystem::create_directory(baseDirectory / kLogDirectory, ignored);
-        if (!ini::createEmpty(path))
+        path = createAny();
+        if (path.empty())
             return {};
     }
     return MatchLog(path);

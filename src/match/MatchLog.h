@@ -19,7 +19,8 @@ public:
     MatchLog() = default;
 
     // Creates "Log/<first> - <second> [YYYY-MM-DD hhmmss].ksl" ("!" before <first> for a
-    // series summary) below `baseDirectory`, empty, creating "Log" when needed. A name that
+    // series summary) below `baseDirectory`, empty, creating "Log" when needed; when that
+    // name is taken, " (2)", " (3)", ... goes before ".ksl". A name that
     // cannot become a file (a "/" in a player's name, an over-long path) gives a log that
     // writes nothing.
     static MatchLog create(std::string_view firstName, std::string_view secondName,

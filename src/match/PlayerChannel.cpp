@@ -1,5 +1,7 @@
 #include "match/PlayerChannel.h"
 
+#include "match/Protocol.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <fcntl.h>
@@ -73,7 +75,7 @@ int PlayerChannel::read(std::string& message) {
     // The log is a text file: it takes the bytes as a C string (up to a NUL, which engines
     // may send as the server does), CR and LF included.
     log_.append(TrafficLog::recvEntry(readFd(), bytes.substr(0, bytes.find('\0'))));
-    message = bytes.substr(0, bytes.find_first_of(std::string_view("\r\n\0", 3)));
+    message = protocol::messageOf(bytes);
     return static_cast<int>(got);
 }
 

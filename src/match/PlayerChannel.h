@@ -44,8 +44,9 @@ public:
     // full because it stopped reading: the message is dropped rather than blocking us).
     int send(std::string_view message);
 
-    // One read of at most kMaxMessage bytes, logged as read. `message` gets the bytes up to
-    // the first CR, LF or NUL; whatever follows in the same read is dropped. Returns the
+    // One read of at most kMaxMessage bytes, logged as read. `message` gets the bytes after any
+    // leading blanks and line ends, up to the next CR, LF or NUL; whatever follows in the same
+    // read is dropped. Returns the
     // bytes read, 0 when the engine's output has ended or terminate() was called (again at
     // once on every later call), -1 on a read error.
     int read(std::string& message);

@@ -296,6 +296,13 @@ bool writeValue(const std::filesystem::path& file, std::string_view section, std
     return replaceFile(file, withValue(text, section, key, value));
 }
 
+CreateResult createNew(const std::filesystem::path& file) {
+    FileDescriptor fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (fd.get() >= 0)
+        return CreateResult::Created;
+    return errno == EEXIST ? CreateResult::AlreadyExists : CreateResult::Failed;
+}
+
 bool createEmpty(const std::filesystem::path& file) {
     return replaceFile(file, {});
 }

@@ -31,6 +31,10 @@ bool writeValue(const std::filesystem::path& file, std::string_view section, std
 // Creates (or truncates to) an empty file. Returns false on failure.
 bool createEmpty(const std::filesystem::path& file);
 
+enum class CreateResult { Created, AlreadyExists, Failed };
+// Creates an empty file that did not exist before.
+CreateResult createNew(const std::filesystem::path& file);
+
 // The same operations on text in memory, for the file functions and for tests.
 std::optional<std::string> findValueInText(std::string_view text, std::string_view section,
                                            std::string_view key);

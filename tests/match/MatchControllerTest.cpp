@@ -1,11 +1,7 @@
 #include "match/MatchController.h"
 
 #include "match/Protocol.h"
-#include "settings/IniFile.h"
-#include "viewer/HeadlessViewer.h"
-#include "support/FakeEngine.h"
-#include "support/Physics.h"
-#include "support/TempDir.h"
+#include "support/MatchFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,29 +11,11 @@ namespace kestrel {
 namespace {
 
 using namespace std::chrono_literals;
+using test::commandsOf;
 using test::FakeEngine;
+using test::kPlayer;
+using test::messagesOf;
 using test::TempDir;
-
-constexpr const char* kPlayer = "on ISREADY reply READYOK\\r\\n\n"
-                                "on GO reply BESTSHOT 0.05 -2.2 0\\r\\n\n";
-
-std::vector<std::string> messagesOf(const std::string& bytes) {
-    std::vector<std::string> messages;
-    std::size_t start = 0;
-    for (std::size_t nul = bytes.find('\0'); nul != std::string::npos;
-         nul = bytes.find('\0', start)) {
-        messages.push_back(bytes.substr(start, nul - start));
-        start = nul + 1;
-    }
-    return messages;
-}
-
-std::vector<std::string> commandsOf(const std::string& bytes) {
-    std::vector<std::string> commands;
-    for (const std::string& message : messagesOf(bytes))
-        commands.push_back(message.substr(0, message.find(' ')));
-    return commands;
-}
 
 // The commands a seat receives in an end after its opening GO (or not), shot by shot:
 // POSITION and SETSTATE after each of the first fifteen stones, GO when it is to move.
@@ -49,36 +27,7 @@ void appendEndBody(std::vector<std::string>& expected, int seat, int leader) {
     }
 }
 
-class MatchControllerTest : public ::testing::Test {
-protected:
-    MatchControllerTest() : cwd_(dir_.path()) {}
-
-    NewGameSettings engines(const FakeEngine& first, const FakeEngine& second, int ends = 1) {
-        NewGameSettings settings;
-        settings.ends = ends;
-        settings.random = 0.0f;
-        settings.firstEngine = first.path();
-        settings.secondEngine = second.path();
-        return settings;
-    }
-
-    std::optional<std::string> logValue(const std::string& section, const std::string& key) {
-        return ini::findValue(logPath(), section, key);
-    }
-
-    std::filesystem::path logPath() {
-        for (const auto& entry : std::filesystem::directory_iterator(dir_ / "Log"))
-            if (entry.path().filename().string()[0] != '!')
-                return entry.path();
-        return {};
-    }
-
-    bool finished(MatchController& controller) { return controller.waitUntilFinished(60s); }
-
-    TempDir dir_;
-    test::WorkingDirectory cwd_;
-    HeadlessViewer viewer_;
-};
+class MatchControllerTest : public test::MatchFixture {};
 
 TEST_F(MatchControllerTest, OneEndGameBetweenEngines) {
     FakeEngine alpha(dir_, "alpha.sh", kPlayer);
@@ -108,9 +57,9 @@ TEST_F(MatchControllerTest, OneEndGameBetweenEngines) {
             expected.push_back("GO");
         appendEndBody(expected, seat, 0);
         expected.insert(expected.end(), {"POSITION", "SCORE", "TOTALSCORE", "GAMEOVER"});
-        const FakeEngine& engine = seat == 0 ? alpha : beta;
-        EXPECT_EQ(commandsOf(engine.received()), expected) << "seat " << seat;
-        const auto messages = messagesOf(engine.received());
+        const std::string name = seat == 0 ? "alpha" : "beta";
+        EXPECT_EQ(sentCommands(name), expected) << "seat " << seat;
+        const auto messages = sentTo(name);
         EXPECT_EQ(messages[messages.size() - 2], *totalsLine);
     }
 
@@ -151,14 +100,14 @@ TEST_F(MatchControllerTest, EndChangeMessages) {
     ASSERT_TRUE(controller.startMatch(engines(alpha, beta, 2)));
     ASSERT_TRUE(finished(controller));
 
-    const auto messages = messagesOf(alpha.received());
+    const auto messages = sentTo("alpha");
     // After the first end: stones at rest, the score, an empty sheet, the second end's state.
     auto score = std::find_if(messages.begin(), messages.end(),
                               [](const std::string& m) { return m.rfind("SCORE ", 0) == 0; });
     ASSERT_NE(score, messages.end());
     ASSERT_GT(messages.end() - score, 3);
     EXPECT_EQ((score - 1)->substr(0, 8), "POSITION");
-    EXPECT_EQ(*(score + 1), messagesOf(alpha.received())[2]); // the all-zero position
+    EXPECT_EQ(*(score + 1), messages[2]); // the all-zero position
     const std::string setState = *(score + 2);
     ASSERT_EQ(setState.substr(0, 15), "SETSTATE 0 1 2 ");
     const int leader = setState.back() - '0';
@@ -170,16 +119,17 @@ TEST_F(MatchControllerTest, EndChangeMessages) {
 }
 
 TEST_F(MatchControllerTest, IgnoresOutOfTurnMalformedAndGarbageReplies) {
-    // beta answers out of turn at the start and again at its first GO before playing; alpha
-    // first sends a BESTSHOT with a word missing, binary garbage and an over-long line.
+    // beta answers out of turn when the game starts; alpha first sends a BESTSHOT with a word
+    // missing, binary garbage and an over-long line. The pauses keep each write in a read
+    // of its own.
     FakeEngine alpha(dir_, "alpha",
                      "on ISREADY reply READYOK\n"
                      "on GO#1 reply BESTSHOT 0.05 -2.2\\n\n"
-                     "on GO#1 delay 50\n"
+                     "on GO#1 delay 200\n"
                      "on GO#1 reply \\x01\\xff\\x00BESTSHOT\n"
-                     "on GO#1 delay 50\n"
+                     "on GO#1 delay 200\n"
                      "on GO#1 burst 3000 X\n"
-                     "on GO#1 delay 50\n"
+                     "on GO#1 delay 200\n"
                      "on GO reply BESTSHOT 0.05 -2.2 0\\n\n");
     FakeEngine beta(dir_, "beta",
                     "on ISREADY reply READYOK\n"
@@ -196,10 +146,12 @@ TEST_F(MatchControllerTest, IgnoresOutOfTurnMalformedAndGarbageReplies) {
 }
 
 TEST_F(MatchControllerTest, TooStrongShotPlaysTheNullShot) {
-    FakeEngine alpha(dir_, "alpha",
-                     "on ISREADY reply READYOK\n"
-                     "on GO#1 reply BESTSHOT 0.1 -48.8 1\n"
-                     "on GO reply BESTSHOT 0.1 -48.79 1\n");
+    // One answer per GO: two answers in one read would run together.
+    std::string script = "on ISREADY reply READYOK\n"
+                         "on GO#1 reply BESTSHOT 0.1 -48.8 1\n";
+    for (int go = 2; go <= 8; ++go)
+        script += "on GO#" + std::to_string(go) + " reply BESTSHOT 0.1 -48.79 1\n";
+    FakeEngine alpha(dir_, "alpha", script);
     FakeEngine beta(dir_, "beta", kPlayer);
     MatchController controller(viewer_, test::physics());
     ASSERT_TRUE(controller.startMatch(engines(alpha, beta)));
@@ -259,10 +211,10 @@ TEST_F(MatchControllerTest, HumanAgainstEngine) {
         ASSERT_TRUE(beta.waitForMessages(before + 5)) << shot;
     }
     ASSERT_TRUE(finished(controller));
-    EXPECT_EQ(commandsOf(beta.received()).back(), "GAMEOVER");
+    EXPECT_EQ(sentCommands("beta").back(), "GAMEOVER");
     // The engine never got a GO for the human's turns.
     int goes = 0;
-    for (const auto& c : commandsOf(beta.received()))
+    for (const auto& c : sentCommands("beta"))
         goes += c == "GO";
     EXPECT_EQ(goes, 8);
 }
@@ -296,7 +248,7 @@ TEST_F(MatchControllerTest, AbortMidGame) {
     ASSERT_TRUE(finished(controller));
     EXPECT_TRUE(logValue("0003", "SETSTATE"));
     EXPECT_FALSE(logValue("GameOverInfo", "ENDSTATE"));
-    EXPECT_EQ(commandsOf(alpha.received()).back(), "GAMEOVER");
+    EXPECT_EQ(sentCommands("alpha").back(), "GAMEOVER");
     EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
 }
 

@@ -33,15 +33,20 @@ TEST(MatchLogNames, FileNamesAndSections) {
     EXPECT_EQ(MatchLog::section(9, 16), "0916");
 }
 
-TEST(MatchLog, CreatesTheDirectoryAndTruncates) {
+TEST(MatchLog, CreatesTheDirectoryAndNeverOverwritesAnEarlierLog) {
     TempDir dir;
     const MatchLog log = MatchLog::create("alpha", "beta", july3rd(), false, dir.path());
     ASSERT_TRUE(log.isOpen());
     EXPECT_EQ(log.path(), dir / "Log/alpha - beta [2026-07-03 140509].ksl");
     log.write("GameInfo", "First", "alpha");
+    // A second game started within the same second keeps the first one's log.
     const MatchLog again = MatchLog::create("alpha", "beta", july3rd(), false, dir.path());
     ASSERT_TRUE(again.isOpen());
+    EXPECT_EQ(again.path(), dir / "Log/alpha - beta [2026-07-03 140509] (2).ksl");
     EXPECT_EQ(readFile(again.path()), "");
+    EXPECT_EQ(readFile(log.path()), "[GameInfo]\nFirst=alpha\n");
+    EXPECT_EQ(MatchLog::create("alpha", "beta", july3rd(), false, dir.path()).path(),
+              dir / "Log/alpha - beta [2026-07-03 140509] (3).ksl");
 }
 
 TEST(MatchLog, NamesThatCannotBecomeAFileGiveNoLog) {

@@ -90,7 +90,8 @@ TEST(PlayerChannel, ReadsOneMessagePerReadCutAtLineEnd) {
          "bestshot 0.5 -30.25 1\rmore"},
         // An engine that ends its messages with NUL as the server does.
         {"READYOK\\0junk", "READYOK\0junk"s, "READYOK", "READYOK"},
-        {"\\r\\nREADYOK", "\r\nREADYOK", "", "\r\nREADYOK"},
+        // Leading blanks and line ends are skipped before the cut.
+        {"\\r\\n  READYOK", "\r\n  READYOK", "READYOK", "\r\n  READYOK"},
         {"\\xff\\x01\\x7fbin",
          "\xff\x01\x7f"s
          "bin",
