@@ -32,9 +32,10 @@ void GameTracker::endScored(int points) {
 }
 
 int GameTracker::leadOf(int seat) const {
+    // Ends not yet played hold 0, and SCORE fills an end as soon as it is over.
     int firstLead = 0;
-    for (int e = 0; e < std::min(state_.end, kMaxEnds); ++e)
-        firstLead += state_.score[e];
+    for (const int points : state_.score)
+        firstLead += points;
     return seat == 0 ? firstLead : -firstLead;
 }
 

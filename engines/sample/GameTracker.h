@@ -23,7 +23,7 @@ public:
 
     const SheetState& state() const { return state_; }
     int seatToMove() const { return state_.sideToMove; }
-    // Points of `seat` minus points of the other seat over the ends played so far.
+    // Points of `seat` minus points of the other seat over the ends scored so far.
     int leadOf(int seat) const;
     bool inLastEnd() const { return state_.end >= state_.lastEnd - 1; }
     // Stones `seat` still has to throw in the game, this one included.

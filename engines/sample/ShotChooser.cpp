@@ -1,7 +1,10 @@
 #include "ShotChooser.h"
 
+#include "ParallelFor.h"
+
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -35,8 +38,10 @@ struct Scored {
     std::vector<Outcome> outcomes;
 };
 
+// Best first; equal values keep the candidates' order, so the choice does not depend on
+// how the work was shared between threads.
 bool byValue(const Scored& a, const Scored& b) {
-    return a.value > b.value;
+    return a.value != b.value ? a.value > b.value : a.index < b.index;
 }
 
 void narrow(std::vector<Scored>& scored, int width) {
@@ -48,6 +53,7 @@ public:
     Search(const SheetState& s, const Situation& situation, const SearchSettings& settings)
         : root_(s), settings_(settings) {
         me_ = Outlook{s.shot % 2, situation.lastEnd, situation.lead};
+        threads_ = settings.threads > 0 ? settings.threads : defaultThreads();
     }
 
     Choice run() {
@@ -55,10 +61,9 @@ public:
         if (candidates.empty())
             return fallback();
 
-        std::vector<Scored> scored;
-        scored.reserve(candidates.size());
-        for (std::size_t i = 0; i < candidates.size(); ++i)
-            scored.push_back(spreadOutcomes(i, candidates[i]));
+        std::vector<Scored> scored(candidates.size());
+        parallelFor(scored.size(), threads_,
+                    [&](std::size_t i) { scored[i] = spreadOutcomes(i, candidates[i]); });
         std::sort(scored.begin(), scored.end(), byValue);
 
         // The end's last stone has no reply. Otherwise the best candidates face the
@@ -66,17 +71,19 @@ public:
         // their spread, with the opponent's spread too.
         if (root_.shot + 1 < kStones && settings_.replyWidth > 0) {
             narrow(scored, settings_.replyWidth);
-            for (Scored& c : scored)
-                c.value = afterReply(c.outcomes, true);
+            parallelFor(scored.size(), threads_, [&](std::size_t i) {
+                scored[i].value = afterReply(scored[i].outcomes, true);
+            });
             std::sort(scored.begin(), scored.end(), byValue);
             if (settings_.deepWidth > 0) {
                 narrow(scored, settings_.deepWidth);
-                for (Scored& c : scored)
-                    c.value = afterReply(c.outcomes, false);
+                parallelFor(scored.size(), threads_, [&](std::size_t i) {
+                    scored[i].value = afterReply(scored[i].outcomes, false);
+                });
                 std::sort(scored.begin(), scored.end(), byValue);
             }
         }
-        return Choice{candidates[scored.front().index], scored.front().value, simulations_};
+        return Choice{candidates[scored.front().index], scored.front().value, simulations_.load()};
     }
 
 private:
@@ -164,7 +171,8 @@ private:
     const SheetState& root_;
     const SearchSettings& settings_;
     Outlook me_{};
-    long simulations_ = 0;
+    int threads_ = 1;
+    std::atomic<long> simulations_{0};
 };
 
 } // namespace

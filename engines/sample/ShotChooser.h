@@ -14,9 +14,10 @@ namespace sample {
 struct SearchSettings {
     float random = kDefaultRandom; // spread assumed for our own shots (m)
     bool spread = true;            // average over the spread, or trust the aim
-    int replyWidth = 16;           // best candidates whose aimed outcome faces a reply; 0: none
+    int replyWidth = 30;           // best candidates whose aimed outcome faces a reply; 0: none
     int deepWidth = 5;             // best of those whose every outcome faces one; 0: none
     int replySpread = 4;           // most dangerous replies judged under their spread
+    int threads = 0;               // 0: one per core
     CandidateOptions candidates{};
     CandidateOptions replies{3, 3, false};
     EvalWeights weights{};
