@@ -7,6 +7,7 @@ set -euo pipefail
 packages=(
     g++ cmake make
     libgtest-dev libbenchmark-dev
+    qt6-base-dev fonts-ipafont-gothic
 )
 packages+=(${KESTREL_EXTRA_PACKAGES:-})
 
