@@ -135,8 +135,8 @@ void CreateShotAccuracy(benchmark::State& state) {
         }
     }
     state.counters["targets"] = static_cast<double>(targets.size());
-    state.counters["max_error_mm"] = worst * 1000.0;
-    state.SetLabel("target: max error under 0.1 mm");
+    state.counters["max_error_um"] = worst * 1e6;
+    state.SetLabel("target: max error under 100 um (0.1 mm)");
 }
 BENCHMARK(CreateShotAccuracy)->Unit(benchmark::kMillisecond);
 

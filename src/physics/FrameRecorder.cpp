@@ -8,7 +8,8 @@ FrameRecorder::FrameRecorder(float* buffer, int capacityFrames)
 void FrameRecorder::recordBefore(double t, const ShotSimulator& simulator) {
     // Frame times are computed, not accumulated, so they stay equally spaced.
     while (written_ < capacity_ && static_cast<double>(nextFrame_) * kFrameIntervalS < t) {
-        write(simulator.positionsAt(static_cast<double>(nextFrame_) * kFrameIntervalS));
+        simulator.positionsAt(static_cast<double>(nextFrame_) * kFrameIntervalS, scratch_);
+        write(scratch_);
         ++nextFrame_;
     }
 }

@@ -24,6 +24,7 @@ private:
     int capacity_;
     int written_ = 0;
     long long nextFrame_ = 0;
+    StoneSet scratch_;
 };
 
 } // namespace kestrel::physics

@@ -17,9 +17,19 @@ double signedCurl(Spin spin) {
 }
 
 // 1 / (2 - i*b) as a complex number.
+// 1 / (2 - i*b) = (2 + i*b) / (4 + b^2).
 Vec2 restFactor(double curl) {
-    return complexDiv({1.0, 0.0}, {2.0, -curl});
+    const double scale = 1.0 / (4.0 + curl * curl);
+    return {2.0 * scale, curl * scale};
 }
+
+// Rest point relative to the start for a stone of the given velocity and speed.
+Vec2 restOffset(Vec2 velocity, double speed, double curl) {
+    return complexMul(velocity * (speed / kA), restFactor(curl));
+}
+
+// |2 - i*b| for a curling stone.
+const double kCurlingFactorLength = std::sqrt(4.0 + kCurlRatio * kCurlRatio);
 
 // u^(-i*b) = exp(-i*b*ln u): the turn of the heading once the speed has fallen to u.
 Vec2 turnAtFraction(double curl, double u) {
@@ -33,8 +43,7 @@ constexpr double kNegligibleFraction = 1e-15;
 } // namespace
 
 Vec2 restDisplacement(Vec2 velocity, Spin spin) {
-    const double speed = length(velocity);
-    return complexMul(velocity * (speed / kA), restFactor(signedCurl(spin)));
+    return restOffset(velocity, length(velocity), signedCurl(spin));
 }
 
 Vec2 velocityForDisplacement(Vec2 displacement, Spin spin) {
@@ -61,7 +70,7 @@ FreePath::FreePath(Vec2 start, Vec2 velocity, Spin spin, double startTime)
       spin_(spin), bounds_{start.x, start.y, start.x, start.y} {
     if (speed_ == 0.0)
         return;
-    restOffset_ = restDisplacement(velocity, spin);
+    restOffset_ = restOffset(velocity, speed_, curl_);
     stopTime_ = startTime + speed_ / kA;
     // Every point of the path lies within the path length L of start and rest together,
     // i.e. inside the ellipse with those foci and major axis L. Its box costs no
@@ -70,7 +79,7 @@ FreePath::FreePath(Vec2 start, Vec2 velocity, Spin spin, double startTime)
     // With |D| = v0^2 / (a |2 - ib|) and L = v0^2 / (2a), the semi-axes are L/2 and
     // L/2 * |b| / |2 - ib|.
     const double semiMajor = 0.25 * speed_ * speed_ / kA;
-    const double restFactorLength = std::sqrt(4.0 + curl_ * curl_);
+    const double restFactorLength = curl_ == 0.0 ? 2.0 : kCurlingFactorLength;
     const double semiMinor = semiMajor * std::abs(curl_) / restFactorLength + 1e-9;
     // Unit vector along the chord: the rest offset over its length 2 * semiMajor * 2 / |2 - ib|.
     const Vec2 along = restOffset_ * (0.25 * restFactorLength / semiMajor);

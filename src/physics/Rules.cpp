@@ -40,13 +40,16 @@ bool inFreeGuardZone(Vec2 p) {
 
 StoneSet stonesOnSheet(const SheetState& state, int thrown) {
     // A cheap first pass: which slots hold anything at all (most do not, early in an end).
+    StoneSet stones;
+    static constexpr float kEmptySheet[kStonesPerEnd][2] = {};
+    if (std::memcmp(state.stones, kEmptySheet, sizeof kEmptySheet) == 0)
+        return stones; // as at the start of every end
     std::uint32_t candidates = 0;
     for (int i = 0; i < kStonesPerEnd; ++i) {
         const bool some = state.stones[i][0] != 0.0f && state.stones[i][1] != 0.0f;
         candidates |= static_cast<std::uint32_t>(some) << i;
     }
     candidates &= ~(1u << thrown);
-    StoneSet stones;
     for (; candidates != 0; candidates &= candidates - 1) {
         const int i = std::countr_zero(candidates);
         const Vec2 p{state.stones[i][0], state.stones[i][1]};

@@ -32,13 +32,15 @@ std::int32_t runShot(SheetState* state, ShotVector shot, float random, ShotVecto
 
     if (simulator.anyMoving()) {
         // Stopped on the way: positions of that moment; rules and turn wait for the rest.
-        const StoneSet now = simulator.positions();
+        StoneSet now;
+        simulator.positions(now);
         storeStones(*state, now);
         if (frames)
             frames->recordFinal(now);
         return 1;
     }
-    StoneSet after = simulator.positions();
+    StoneSet after;
+    simulator.positions(after);
     applyRestRules(before, after, thrown, simulator.thrownTouchedAnother());
     completeShot(*state, after);
     if (frames)

@@ -155,13 +155,12 @@ bool ShotSimulator::anyMoving() const {
     return false;
 }
 
-StoneSet ShotSimulator::positionsAt(double t) const {
-    StoneSet stones;
+void ShotSimulator::positionsAt(double t, StoneSet& stones) const {
+    stones.clear();
     for (int a = 0; a < count_; ++a) {
         if (inPlay_[a])
             stones.place(stoneOf_[a], paths_[a].position(t));
     }
-    return stones;
 }
 
 } // namespace kestrel::physics

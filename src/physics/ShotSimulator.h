@@ -31,8 +31,8 @@ public:
     double endTime() const { return endTime_; }
     bool anyMoving() const;
     // Stones still in play, at endTime().
-    StoneSet positions() const { return positionsAt(endTime_); }
-    StoneSet positionsAt(double t) const;
+    void positions(StoneSet& stones) const { positionsAt(endTime_, stones); }
+    void positionsAt(double t, StoneSet& stones) const;
     bool thrownTouchedAnother() const { return thrownTouched_; }
 
 private:

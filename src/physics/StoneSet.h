@@ -21,6 +21,7 @@ public:
         mask_ |= 1u << stone;
     }
     void remove(int stone) { mask_ &= ~(1u << stone); }
+    void clear() { mask_ = 0; }
     std::uint32_t mask() const { return mask_; }
 
     // Calls f(stone) for every present stone, in increasing order.
