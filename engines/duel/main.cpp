@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <time.h>
 
 namespace {
 
@@ -50,6 +51,13 @@ std::optional<Policy> policyNamed(std::string_view name) {
                   }};
 }
 
+// CPU time of the whole process: the wall clock says little on a busy machine.
+double processCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
+}
+
 struct Tally {
     int points[2] = {0, 0};
     int endsScored[2] = {0, 0};
@@ -60,6 +68,7 @@ struct Tally {
     int games[3] = {0, 0, 0}; // seat 0 wins, draws, seat 1 wins
     double thinkMs[2] = {0.0, 0.0};
     double maxThinkMs[2] = {0.0, 0.0};
+    double cpuMs[2] = {0.0, 0.0}; // summed over the search's threads
     long shots[2] = {0, 0};
 };
 
@@ -75,12 +84,14 @@ public:
         for (int shot = 0; shot < sample::kStones; ++shot) {
             const int seat = s.sideToMove;
             Situation situation{s.end >= s.lastEnd - 1, lead(s, seat)};
+            const double cpuStart = processCpuMs();
             const auto start = std::chrono::steady_clock::now();
             const ShotVector aim = policies_[seat].choose(s, situation);
             const double ms =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                     .count();
             tally_.thinkMs[seat] += ms;
+            tally_.cpuMs[seat] += processCpuMs() - cpuStart;
             tally_.maxThinkMs[seat] = std::max(tally_.maxThinkMs[seat], ms);
             ++tally_.shots[seat];
             Simulation(&s, aim, random_, nullptr, -1);
@@ -141,9 +152,10 @@ public:
         }
         for (int seat = 0; seat < 2; ++seat) {
             if (t.shots[seat] > 0) {
-                std::printf(
-                    "%-12s think %.2f ms per shot (max %.2f)\n", policies_[seat].name.c_str(),
-                    t.thinkMs[seat] / static_cast<double>(t.shots[seat]), t.maxThinkMs[seat]);
+                const double shots = static_cast<double>(t.shots[seat]);
+                std::printf("%-12s think %.2f ms per shot (max %.2f), cpu %.2f ms per shot\n",
+                            policies_[seat].name.c_str(), t.thinkMs[seat] / shots,
+                            t.maxThinkMs[seat], t.cpuMs[seat] / shots);
             }
         }
     }

@@ -16,7 +16,8 @@ struct Point {
     float y;
 };
 
-// Draws: the button, the four-foot around it, the top of the house and its corners.
+// Draws: the button, the four-foot around it, the top of the house and its corners; the
+// most useful first.
 constexpr std::array kDrawTargets{
     Point{kTeeX, kTeeY},
     Point{kTeeX, kTeeY + 0.6f},
@@ -27,7 +28,7 @@ constexpr std::array kDrawTargets{
     Point{kTeeX - 1.0f, kTeeY + 0.9f},
     Point{kTeeX + 1.0f, kTeeY + 0.9f},
 };
-// Guards: long and short centre guards, and the corners.
+// Guards: long and short centre guards, and the corners; the most useful first.
 constexpr std::array kGuardTargets{
     Point{kTeeX, 7.4f},         Point{kTeeX, 8.8f},        Point{kTeeX - 0.35f, 7.8f},
     Point{kTeeX + 0.35f, 7.8f}, Point{kTeeX - 1.1f, 7.6f}, Point{kTeeX + 1.1f, 7.6f},
@@ -95,13 +96,6 @@ std::vector<Candidate> generateCandidates(const SheetState& s, const CandidateOp
     Builder b(out);
     const int side = s.shot % 2;
 
-    for (const Point p : kDrawTargets)
-        b.draw(ShotKind::Draw, p);
-    if (s.shot <= kLastGuardShot) {
-        for (const Point p : kGuardTargets)
-            b.draw(ShotKind::Guard, p);
-    }
-
     // Stones in the house first, nearest the tee; then guards, nearest the house.
     std::vector<int> inPlay;
     for (int i = 0; i < kStones; ++i) {
@@ -140,6 +134,17 @@ std::vector<Candidate> generateCandidates(const SheetState& s, const CandidateOp
                     b.hit(ShotKind::Hit, Point{p.x + offset, p.y}, kHitSpeeds[0]);
             }
         }
+    }
+
+    // Draws come after the hits: a reply search meets the most dangerous answers first.
+    const auto upTo = [](const auto& table, int n) {
+        return std::min(table.size(), static_cast<std::size_t>(std::max(n, 0)));
+    };
+    for (std::size_t k = 0; k < upTo(kDrawTargets, options.drawTargets); ++k)
+        b.draw(ShotKind::Draw, kDrawTargets[k]);
+    if (s.shot <= kLastGuardShot) {
+        for (std::size_t k = 0; k < upTo(kGuardTargets, options.guardTargets); ++k)
+            b.draw(ShotKind::Guard, kGuardTargets[k]);
     }
     return out;
 }

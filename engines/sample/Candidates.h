@@ -21,6 +21,8 @@ struct CandidateOptions {
     int hitTargets = 4;      // opponent stones to hit, nearest the tee first
     int stoneDraws = 8;      // stones to freeze to or come around, nearest the tee first
     bool hitVariants = true; // also thin hits and a soft tap, not only full-weight hits
+    int drawTargets = 8;     // draws into the house, of a fixed list
+    int guardTargets = 6;    // guards, of a fixed list, while the end is young
 };
 
 // Candidates for the side to move (the stones of parity s.shot % 2 are its own).

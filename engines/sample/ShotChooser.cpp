@@ -6,7 +6,9 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <mutex>
 
 namespace sample {
 
@@ -48,6 +50,31 @@ void narrow(std::vector<Scored>& scored, int width) {
     scored.resize(std::min(scored.size(), static_cast<std::size_t>(width)));
 }
 
+// The lowest of the best `keep` values found so far; -inf until there are that many. It only
+// rises, so a value found below it can never come back among the best `keep`: whatever
+// order the threads finish in, the same candidates reach the next stage.
+class Cutoff {
+public:
+    explicit Cutoff(std::size_t keep) : keep_(keep) {}
+
+    double value() const { return value_.load(std::memory_order_relaxed); }
+
+    void offer(double v) {
+        const std::scoped_lock lock(mutex_);
+        best_.insert(std::upper_bound(best_.begin(), best_.end(), v, std::greater<>()), v);
+        if (best_.size() > keep_)
+            best_.pop_back();
+        if (best_.size() == keep_)
+            value_.store(best_.back(), std::memory_order_relaxed);
+    }
+
+private:
+    std::size_t keep_;
+    std::mutex mutex_;
+    std::vector<double> best_; // best first
+    std::atomic<double> value_{-std::numeric_limits<double>::infinity()};
+};
+
 class Search {
 public:
     Search(const SheetState& s, const Situation& situation, const SearchSettings& settings)
@@ -71,8 +98,9 @@ public:
         // their spread, with the opponent's spread too.
         if (root_.shot + 1 < kStones && settings_.replyWidth > 0) {
             narrow(scored, settings_.replyWidth);
+            Cutoff cutoff(static_cast<std::size_t>(std::max(settings_.deepWidth, 1)));
             parallelFor(scored.size(), threads_, [&](std::size_t i) {
-                scored[i].value = afterReply(scored[i].outcomes, true);
+                scored[i].value = aimedReply(scored[i].outcomes, cutoff);
             });
             std::sort(scored.begin(), scored.end(), byValue);
             if (settings_.deepWidth > 0) {
@@ -116,6 +144,27 @@ private:
                 outcomes->push_back(Outcome{after, weight, aim});
         }
         return weightSum > 0.0 ? value / weightSum : -std::numeric_limits<double>::infinity();
+    }
+
+    // Our aimed outcome after the opponent's worst reply for us, aimed too. A candidate that
+    // falls below the cutoff can no longer be among the best, so its search stops there.
+    double aimedReply(const std::vector<Outcome>& outcomes, Cutoff& cutoff) {
+        const auto aimed = std::find_if(outcomes.begin(), outcomes.end(),
+                                        [](const Outcome& o) { return o.aimed; });
+        if (aimed == outcomes.end())
+            return -std::numeric_limits<double>::infinity();
+        const int thrown = root_.shot + 2;
+        double worst = evaluate(aimed->state, thrown - 1, me_, settings_.weights);
+        bool replied = false;
+        for (const Candidate& r : generateCandidates(aimed->state, settings_.replies)) {
+            const double v = evaluate(play(aimed->state, r.shot), thrown, me_, settings_.weights);
+            worst = replied ? std::min(worst, v) : v;
+            replied = true;
+            if (worst < cutoff.value())
+                return worst;
+        }
+        cutoff.offer(worst);
+        return worst;
     }
 
     // The opponent answers each outcome with the reply that is worst for us. Replies are

@@ -19,7 +19,7 @@ struct SearchSettings {
     int replySpread = 4;           // most dangerous replies judged under their spread
     int threads = 0;               // 0: one per core
     CandidateOptions candidates{};
-    CandidateOptions replies{3, 3, false};
+    CandidateOptions replies{3, 3, false, 5, 2};
     EvalWeights weights{};
 };
 

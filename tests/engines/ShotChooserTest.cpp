@@ -89,8 +89,7 @@ TEST(ShotChooser, AnswerIsTheSameWithOneThreadOrMany) {
     EXPECT_EQ(a.candidate.shot.x, b.candidate.shot.x);
     EXPECT_EQ(a.candidate.shot.y, b.candidate.shot.y);
     EXPECT_EQ(a.candidate.shot.curl, b.candidate.shot.curl);
-    EXPECT_EQ(a.value, b.value);
-    EXPECT_EQ(a.simulations, b.simulations);
+    EXPECT_EQ(a.value, b.value); // how much was cut off may differ, not what is chosen
 }
 
 } // namespace
