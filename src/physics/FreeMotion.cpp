@@ -28,8 +28,9 @@ Vec2 restOffset(Vec2 velocity, double speed, double curl) {
     return complexMul(velocity * (speed / kA), restFactor(curl));
 }
 
-// |2 - i*b| for a curling stone.
+// |2 - i*b| for a curling stone, and the magnitude of its acceleration.
 const double kCurlingFactorLength = std::sqrt(4.0 + kCurlRatio * kCurlRatio);
+const double kCurlingAcceleration = kA * std::sqrt(1.0 + kCurlRatio * kCurlRatio);
 
 // u^(-i*b) = exp(-i*b*ln u): the turn of the heading once the speed has fallen to u.
 Vec2 turnAtFraction(double curl, double u) {
@@ -68,8 +69,11 @@ FreePath::FreePath(Vec2 start, Vec2 velocity, Spin spin, double startTime)
     : start_(start), velocity_(velocity), restOffset_{}, speed_(length(velocity)),
       curl_(signedCurl(spin)), startTime_(startTime), stopTime_(startTime),
       spin_(spin), bounds_{start.x, start.y, start.x, start.y} {
-    if (speed_ == 0.0)
+    if (!(speed_ >= kRestSpeedMps)) {
+        velocity_ = Vec2{};
+        speed_ = 0.0;
         return;
+    }
     restOffset_ = restOffset(velocity, speed_, curl_);
     stopTime_ = startTime + speed_ / kA;
     // Every point of the path lies within the path length L of start and rest together,
@@ -175,7 +179,7 @@ double FreePath::accelerationBound(double t) const {
         return 0.0;
     // Along the path the speed falls at a; across it the heading turns at b*a/v, i.e. a
     // sideways acceleration of b*a.
-    return kA * std::sqrt(1.0 + curl_ * curl_);
+    return curl_ == 0.0 ? kA : kCurlingAcceleration;
 }
 
 std::optional<double> FreePath::firstTimeWhere(const Threshold& threshold) const {

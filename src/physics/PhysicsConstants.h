@@ -25,6 +25,9 @@ inline constexpr double kDecelerationMps2 = 0.080;
 // Ratio of the curl rate (rad m / s^2) to the deceleration; sets a draw's sideways travel.
 inline constexpr double kCurlRatio = 0.0706;
 
+// A stone slower than this is at rest: it would travel less than 1e-17 m.
+inline constexpr double kRestSpeedMps = 1e-9;
+
 // Collisions between equal stones.
 inline constexpr double kStoneMassKg = 19.96; // equal masses: the impulses do not depend on it
 inline constexpr double kRestitution = 0.85;
