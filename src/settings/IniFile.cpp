@@ -213,16 +213,37 @@ std::optional<std::string> findValueInText(std::string_view text, std::string_vi
     return std::string(keyValue(lines[*where.keyLine].content)->value);
 }
 
-std::string withValue(std::string_view text, std::string_view section, std::string_view key,
-                      std::string_view value) {
+namespace {
+
+// How a write changes the text: most writes of a log only add lines at the very end, which
+// can be appended instead of rewriting the whole file.
+struct Edit {
+    bool appendOnly = false;
+    std::string bytes; // the lines to append, or the whole new text
+};
+
+Edit planEdit(std::string_view text, std::string_view section, std::string_view key,
+              std::string_view value) {
     const std::vector<Line> lines = splitLines(text);
     const std::string_view nl = newlineOf(lines);
     const Location where = locate(lines, section, key);
 
     std::string keyLine;
     keyLine.append(key).append("=").append(value);
+    const bool endsWithNewline = lines.empty() || !lines.back().terminator.empty();
 
-    std::string out;
+    if (!where.keyLine && where.sectionLine && where.insertAfter + 1 == lines.size() &&
+        endsWithNewline)
+        return {true, keyLine.append(nl)};
+    if (!where.keyLine && !where.sectionLine && endsWithNewline) {
+        std::string added;
+        added.append("[").append(section).append("]").append(nl);
+        added.append(keyLine).append(nl);
+        return {true, added};
+    }
+
+    Edit edit;
+    std::string& out = edit.bytes;
     out.reserve(text.size() + keyLine.size() + section.size() + 8);
     auto appendLine = [&](const Line& line) {
         out.append(line.content);
@@ -246,7 +267,7 @@ std::string withValue(std::string_view text, std::string_view section, std::stri
             out.append(value);
             out.append(lines[i].terminator);
         }
-        return out;
+        return edit;
     }
     if (where.sectionLine) {
         for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -257,7 +278,7 @@ std::string withValue(std::string_view text, std::string_view section, std::stri
                 appendLine(lines[i]);
             }
         }
-        return out;
+        return edit;
     }
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i + 1 == lines.size())
@@ -267,7 +288,27 @@ std::string withValue(std::string_view text, std::string_view section, std::stri
     }
     out.append("[").append(section).append("]").append(nl);
     out.append(keyLine).append(nl);
-    return out;
+    return edit;
+}
+
+// Appends in one write: the kernel completes or refuses it whole, so an interrupted writer
+// leaves the file as it was or with the whole addition.
+bool appendToFile(const std::filesystem::path& file, std::string_view bytes) {
+    FileDescriptor fd(::open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
+    if (fd.get() < 0)
+        return false;
+    const ssize_t n = ::write(fd.get(), bytes.data(), bytes.size());
+    return n == static_cast<ssize_t>(bytes.size());
+}
+
+} // namespace
+
+std::string withValue(std::string_view text, std::string_view section, std::string_view key,
+                      std::string_view value) {
+    Edit edit = planEdit(text, section, key, value);
+    if (edit.appendOnly)
+        return std::string(text) + edit.bytes;
+    return std::move(edit.bytes);
 }
 
 std::optional<std::string> findValue(const std::filesystem::path& file, std::string_view section,
@@ -291,9 +332,13 @@ std::string readString(const std::filesystem::path& file, std::string_view secti
 bool writeValue(const std::filesystem::path& file, std::string_view section, std::string_view key,
                 std::string_view value) {
     std::string text;
-    if (readWholeFile(file, text) == ReadOutcome::Failed)
+    const ReadOutcome read = readWholeFile(file, text);
+    if (read == ReadOutcome::Failed)
         return false;
-    return replaceFile(file, withValue(text, section, key, value));
+    Edit edit = planEdit(text, section, key, value);
+    if (edit.appendOnly && read == ReadOutcome::Read && appendToFile(file, edit.bytes))
+        return true;
+    return replaceFile(file, edit.appendOnly ? text + edit.bytes : edit.bytes);
 }
 
 CreateResult createNew(const std::filesystem::path& file) {

@@ -22,9 +22,10 @@ std::string readString(const std::filesystem::path& file, std::string_view secti
 
 // Stores `value`: replaces the key's value in place, or appends the key at the end of its
 // section, or appends the section at the end of the file, creating the file if needed.
-// The file is replaced atomically (temporary file, then rename), so an interrupted write
-// leaves either the old or the new file. Returns false when nothing could be written; an
-// existing file that cannot be read is left alone rather than overwritten.
+// Lines that only go at the very end of the file are appended in one write; any other
+// change replaces the file atomically (temporary file, then rename). Either way an
+// interrupted write leaves the old or the new file, never a mixture. Returns false when nothing
+// could be written; an existing file that cannot be read is left alone rather than overwritten.
 bool writeValue(const std::filesystem::path& file, std::string_view section, std::string_view key,
                 std::string_view value);
 

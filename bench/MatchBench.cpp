@@ -1,0 +1,129 @@
+// The referee's own cost per shot and the memory of a running match: a whole game between
+// two engines that answer at once, with animation off and the real physics.
+//
+// The same binary is the instant engine: started through a link whose name ends in
+// "instant-engine" it answers READYOK and a fixed draw, and nothing else.
+#include "match/MatchController.h"
+#include "match/PlayerChannel.h"
+#include "model/PhysicsLibrary.h"
+#include "viewer/HeadlessViewer.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using namespace kestrel;
+
+int runInstantEngine() {
+    std::string pending;
+    char buffer[4096];
+    unsigned shot = 0;
+    for (;;) {
+        const ssize_t got = ::read(0, buffer, sizeof buffer);
+        if (got <= 0)
+            return 0;
+        pending.append(buffer, static_cast<std::size_t>(got));
+        std::size_t nul;
+        while ((nul = pending.find('\0')) != std::string::npos) {
+            const std::string message = pending.substr(0, nul);
+            pending.erase(0, nul + 1);
+            std::string reply;
+            if (message == "ISREADY") {
+                reply = "READYOK\n";
+            } else if (message.rfind("GO ", 0) == 0) {
+                // Draws spread across the house, so that stones collide now and then.
+                char text[64];
+                std::snprintf(text, sizeof text, "BESTSHOT %.3f -2.15 %u\n",
+                              -0.08 + 0.02 * (shot % 9), shot % 2);
+                reply = text;
+                ++shot;
+            }
+            if (!reply.empty() && ::write(1, reply.data(), reply.size()) < 0)
+                return 0;
+        }
+    }
+}
+
+long currentRssKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    return 0;
+}
+
+} // namespace
+
+int main(int, char** argv) {
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    if (std::string(argv[0]).ends_with("instant-engine"))
+        return runInstantEngine();
+
+    std::string error;
+    const auto physics = PhysicsLibrary::load(error);
+    if (!physics) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    const auto work =
+        std::filesystem::temp_directory_path() / ("kestrel-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(work);
+    std::filesystem::current_path(work);
+    const auto engine = work / "instant-engine";
+    std::filesystem::create_symlink(self, engine);
+
+    const long rssBefore = currentRssKiB();
+    HeadlessViewer viewer;
+    viewer.onConsole([](std::string_view) {});
+    int shots = 0;
+    long rssDuring = 0;
+    {
+        MatchController controller(viewer, *physics);
+        MatchEvents events;
+        events.endCompleted = [&](int, int, Totals) {
+            shots += 16;
+            rssDuring = std::max(rssDuring, currentRssKiB());
+        };
+        controller.setEvents(events);
+        NewGameSettings game;
+        game.ends = 10;
+        game.random = 0.145f;
+        game.firstEngine = engine.string();
+        game.secondEngine = engine.string();
+        const auto start = std::chrono::steady_clock::now();
+        if (!controller.startMatch(game))
+            return 1;
+        controller.waitUntilFinished(std::chrono::minutes(10));
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+        // Every message to an engine waits kSendDelay first; count them from the traffic log.
+        std::ifstream traffic("output_log.txt");
+        std::string line;
+        int sends = 0;
+        while (std::getline(traffic, line))
+            sends += line.rfind("Server,Send,", 0) == 0;
+        const double pauseMs =
+            sends * std::chrono::duration<double, std::milli>(PlayerChannel::kSendDelay).count();
+        const double perShotMs = seconds * 1000.0 / shots;
+        std::printf("game of 10 ends, %d shots, two instant engines, animation off\n", shots);
+        std::printf("  wall time per shot:                 %8.2f ms\n", perShotMs);
+        std::printf("  of which fixed pauses before sends: %8.2f ms (%d sends x %lld ms)\n",
+                    pauseMs / shots, sends,
+                    static_cast<long long>(PlayerChannel::kSendDelay.count()));
+        std::printf("  referee's own time per shot:        %8.2f ms (physics, logs, engines)\n",
+                    perShotMs - pauseMs / shots);
+    }
+    std::printf("  memory: %ld KiB resident before the match, at most %ld KiB during it\n",
+                rssBefore, rssDuring);
+    std::filesystem::current_path("/");
+    std::filesystem::remove_all(work);
+    return 0;
+}
