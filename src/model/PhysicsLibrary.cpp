@@ -35,6 +35,7 @@ std::unique_ptr<PhysicsLibrary> PhysicsLibrary::loadFrom(const std::string& path
     library->simulation_ = reinterpret_cast<SimulationFn>(::dlsym(handle, "Simulation"));
     library->simulationEx_ = reinterpret_cast<SimulationExFn>(::dlsym(handle, "SimulationEx"));
     library->createShot_ = reinterpret_cast<CreateShotFn>(::dlsym(handle, "CreateShot"));
+    library->createHitShot_ = reinterpret_cast<CreateHitShotFn>(::dlsym(handle, "CreateHitShot"));
     if (!library->simulation_ || !library->simulationEx_ || !library->createShot_) {
         error = path + ": a function the referee needs is missing";
         return nullptr;
@@ -67,6 +68,14 @@ std::int32_t PhysicsLibrary::simulationEx(SheetState& state, const ShotVector& s
 ShotVector PhysicsLibrary::createShot(const ShotTarget& target) const {
     ShotVector out{};
     createShot_(target, &out);
+    return out;
+}
+
+std::optional<ShotVector> PhysicsLibrary::createHitShot(const ShotTarget& target,
+                                                        float speed) const {
+    ShotVector out{};
+    if (!createHitShot_ || createHitShot_(target, speed, &out) != 0)
+        return std::nullopt;
     return out;
 }
 

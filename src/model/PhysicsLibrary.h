@@ -5,6 +5,7 @@
 #include "model/ShotPhysics.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace kestrel {
@@ -39,6 +40,11 @@ public:
                               std::int32_t steps) const override;
     ShotVector createShot(const ShotTarget& target) const override;
 
+    // CreateHitShot is optional (the referee never calls it): the delivery passing through
+    // `target` at `speed`, or nothing when the library lacks it or refuses the request.
+    bool hasCreateHitShot() const { return createHitShot_ != nullptr; }
+    std::optional<ShotVector> createHitShot(const ShotTarget& target, float speed) const;
+
     // The file that was loaded.
     const std::string& path() const { return path_; }
 
@@ -46,12 +52,14 @@ private:
     using SimulationFn = decltype(&::Simulation);
     using SimulationExFn = decltype(&::SimulationEx);
     using CreateShotFn = decltype(&::CreateShot);
+    using CreateHitShotFn = decltype(&::CreateHitShot);
 
     void* handle_;
     std::string path_;
     SimulationFn simulation_ = nullptr;
     SimulationExFn simulationEx_ = nullptr;
     CreateShotFn createShot_ = nullptr;
+    CreateHitShotFn createHitShot_ = nullptr;
 };
 
 // The directory of the running executable, empty when it cannot be told.

@@ -41,6 +41,12 @@ TEST(PhysicsLibrary, TypedCallsReachTheLibrary) {
     EXPECT_NEAR(state.stones[0][1], 4.88f, 1e-3);
     EXPECT_EQ(state.shot, 1);
 
+    ASSERT_TRUE(library->hasCreateHitShot());
+    const auto hit = library->createHitShot(tee, 2.0f);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_LT(hit->y, shot.y) << "a hit leaves faster than a draw to the same point";
+    EXPECT_FALSE(library->createHitShot(tee, -1.0f).has_value());
+
     std::vector<float> frames(524288 / 4);
     SheetState animated{};
     const int written = library->simulationEx(animated, shot, 0.0f, nullptr, frames.data(),
