@@ -4,9 +4,10 @@
 
 #include <QColor>
 #include <QPainter>
-#include <QRectF>
+#include <QRect>
 
 #include <algorithm>
+#include <cmath>
 
 namespace kestrel::images {
 
@@ -21,46 +22,62 @@ const QColor kHogLine{178, 30, 38};
 const QColor kHack{40, 40, 44};
 const QColor kSideLine{96, 110, 130};
 
-// Draws in metres on a painter scaled to pixels. Markings thinner than a pixel would fade
-// to nothing on the small view, so each has a minimum width in pixels.
+// Takes metres, draws pixels. Rings are antialiased; straight markings are snapped to
+// whole pixels and at least one pixel wide, so a line never smears into a pale double row
+// (the small view's lines would otherwise be barely there).
 class SheetPainter {
 public:
-    SheetPainter(QImage& image, double pxPerMetre, double minLinePx)
-        : painter_(&image), scale_(pxPerMetre), minLineM_(minLinePx / pxPerMetre) {
+    SheetPainter(QImage& image, double pxPerMetre) : painter_(&image), scale_(pxPerMetre) {
         painter_.setRenderHint(QPainter::Antialiasing);
         painter_.setPen(Qt::NoPen);
-        painter_.scale(scale_, scale_);
     }
-
-    void fill(const QRectF& r, const QColor& c) { painter_.fillRect(r, c); }
 
     void disc(double cx, double cy, double radius, const QColor& c) {
         painter_.setBrush(c);
-        painter_.drawEllipse(QPointF(cx, cy), radius, radius);
+        painter_.drawEllipse(QPointF(cx * scale_, cy * scale_), radius * scale_, radius * scale_);
     }
 
+    // A rectangle given by its edges.
+    void fill(double x0, double y0, double x1, double y1, const QColor& c) {
+        const int left = px(x0);
+        const int top = px(y0);
+        painter_.fillRect(QRect(left, top, std::max(px(x1) - left, 1), std::max(px(y1) - top, 1)),
+                          c);
+    }
     // A line across the sheet with one edge at y, reaching from it in direction d (+1 or -1).
     void band(double y, int d, double width, const QColor& c) {
-        const double w = std::max(width, minLineM_);
-        fill(QRectF(0, d > 0 ? y : y - w, phys::kSheetWidthM, w), c);
+        const int edge = px(y);
+        const int w = widthPx(width);
+        painter_.fillRect(QRect(0, d > 0 ? edge : edge - w, px(phys::kSheetWidthM), w), c);
     }
-    // A line across the sheet centred on y.
-    void crossLine(double y, double width, const QColor& c, double x0, double x1) {
-        const double w = std::max(width, minLineM_);
-        fill(QRectF(x0, y - w / 2, x1 - x0, w), c);
+    // A line across the sheet centred on y, from x0 to x1.
+    void crossLine(double y, double width, double x0, double x1, const QColor& c) {
+        const int w = widthPx(width);
+        const int top = static_cast<int>(std::lround(y * scale_ - w / 2.0));
+        painter_.fillRect(QRect(px(x0), top, px(x1) - px(x0), w), c);
     }
-    // A line along the sheet centred on x.
-    void lengthLine(double x, double width, const QColor& c, double y0, double y1) {
-        const double w = std::max(width, minLineM_);
-        fill(QRectF(x - w / 2, y0, w, y1 - y0), c);
+    // A line along the sheet centred on x, from y0 to y1.
+    void lengthLine(double x, double width, double y0, double y1, const QColor& c) {
+        const int w = widthPx(width);
+        const int left = static_cast<int>(std::lround(x * scale_ - w / 2.0));
+        painter_.fillRect(QRect(left, px(y0), w, px(y1) - px(y0)), c);
     }
 
-    double pixels(double px) const { return px / scale_; }
+    // Whole columns of pixels at the left and right edges of the picture.
+    void edgeColumns(int height, const QColor& c) {
+        const int right = px(phys::kSheetWidthM) - 1;
+        painter_.fillRect(QRect(0, 0, 1, height), c);
+        painter_.fillRect(QRect(right, 0, 1, height), c);
+    }
 
 private:
+    int px(double metres) const { return static_cast<int>(std::lround(metres * scale_)); }
+    int widthPx(double metres) const {
+        return std::max(1, static_cast<int>(std::lround(metres * scale_)));
+    }
+
     QPainter painter_;
     double scale_;
-    double minLineM_;
 };
 
 constexpr double kCentreX = phys::kCentreLineXM;
@@ -80,40 +97,39 @@ void drawEndLines(SheetPainter& p, double teeY, int towardsThrower) {
     // The back line's outer edge touches the house; the hog line's edge towards the house
     // is the one a stone has to pass.
     p.band(teeY - d * kTeeToBackLineM, towardsThrower, kThinLineWidthM, kLine);
-    p.crossLine(teeY, kThinLineWidthM, kLine, 0, kWidth);
+    p.crossLine(teeY, kThinLineWidthM, 0, kWidth, kLine);
     p.band(teeY + d * kTeeToHogLineM, towardsThrower, kHogLineWidthM, kHogLine);
 
     // Hack line and the two foot-holds, which reach back from it, away from the house.
     const double hackY = teeY - d * kTeeToHackLineM;
-    p.crossLine(hackY, kThinLineWidthM, kLine, kCentreX - kHackLineLengthM / 2,
-                kCentreX + kHackLineLengthM / 2);
+    p.crossLine(hackY, kThinLineWidthM, kCentreX - kHackLineLengthM / 2,
+                kCentreX + kHackLineLengthM / 2, kLine);
     const double hackTop = towardsThrower > 0 ? hackY - kHackLengthM : hackY;
     for (const double side : {-1.0, 1.0}) {
         const double inner = kCentreX + side * kHackGapM / 2;
         const double left = side < 0 ? inner - kHackWidthM : inner;
-        p.fill(QRectF(left, hackTop, kHackWidthM, kHackLengthM), kHack);
+        p.fill(left, hackTop, left + kHackWidthM, hackTop + kHackLengthM, kHack);
     }
 }
 
-QImage drawRink(QSize size, double pxPerMetre, double minLinePx) {
+QImage drawRink(QSize size, double pxPerMetre) {
     QImage image(size, QImage::Format_RGB32);
     image.fill(kIce);
     {
-        SheetPainter p(image, pxPerMetre, minLinePx);
+        SheetPainter p(image, pxPerMetre);
         const double bottom = size.height() / pxPerMetre;
         drawHouse(p, kFarTeeYM);
         drawHouse(p, kNearTeeYM);
         // The centre line runs from hack line to hack line.
-        p.lengthLine(kCentreX, kThinLineWidthM, kLine, kFarTeeYM - kTeeToHackLineM,
-                     std::min(bottom, kNearTeeYM + kTeeToHackLineM));
+        p.lengthLine(kCentreX, kThinLineWidthM, kFarTeeYM - kTeeToHackLineM,
+                     std::min(bottom, kNearTeeYM + kTeeToHackLineM), kLine);
         drawEndLines(p, kFarTeeYM, +1);
         drawEndLines(p, kNearTeeYM, -1);
         // The lines stop at the button, which stays clear so the tee itself can be seen.
         p.disc(kCentreX, kFarTeeYM, kButtonRadiusM, kRingWhite);
         p.disc(kCentreX, kNearTeeYM, kButtonRadiusM, kRingWhite);
         // Side lines: one pixel inside each edge, the edges being x = 0 and x = 4.75 m.
-        p.fill(QRectF(0, 0, p.pixels(1), bottom), kSideLine);
-        p.fill(QRectF(kWidth - p.pixels(1), 0, p.pixels(1), bottom), kSideLine);
+        p.edgeColumns(size.height(), kSideLine);
     }
     return image;
 }
@@ -121,11 +137,11 @@ QImage drawRink(QSize size, double pxPerMetre, double minLinePx) {
 } // namespace
 
 QImage drawRinkA() {
-    return drawRink(kRinkASize, kPxPerMetreA, 1.0);
+    return drawRink(kRinkASize, kPxPerMetreA);
 }
 
 QImage drawRinkB() {
-    return drawRink(kRinkBSize, kPxPerMetreB, 0.75);
+    return drawRink(kRinkBSize, kPxPerMetreB);
 }
 
 } // namespace kestrel::images

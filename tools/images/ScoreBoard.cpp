@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QString>
 
+#include <array>
+
 namespace kestrel::images {
 
 namespace {
@@ -14,13 +16,11 @@ namespace {
 // The window's cells, relative to the picture's top-left corner (client 11, 612). Their
 // spacing is uneven, so the grid is built around them rather than the other way round.
 constexpr std::array<int, 12> kCellX{3, 71, 91, 111, 131, 151, 172, 192, 213, 234, 260, 288};
-constexpr std::array<int, 2> kRowY{42, 72};
 constexpr int kNameWidth = 65;
 constexpr int kCellWidth = 16;
-constexpr int kCellHeight = 12;
-constexpr int kTallCellHeight = 16; // end 10 and the total
 
-// Grid rows: heading, first player, second player; each row centred on its cells.
+// Grid rows: heading, first player, second player. The cells lie at y 42 and 72, 12 px high
+// (16 for end 10 and the total); each row is centred on its 12 px cells.
 constexpr int kHeadingTop = 0;
 constexpr int kFirstRowTop = 33;
 constexpr int kSecondRowTop = 63;
@@ -32,8 +32,8 @@ const QColor kHeadingText{255, 255, 255};
 const QColor kGridLine{150, 166, 186};
 const QColor kBackground{255, 255, 255};
 const QColor kTotalColumn{226, 232, 240};
-const QColor kFirstTeam{214, 34, 34};
-const QColor kSecondTeam{246, 204, 20};
+const QColor kFirstTeam{246, 208, 208};
+const QColor kSecondTeam{250, 236, 170};
 
 int cellRight(int column) {
     return kCellX[column] + (column == 0 ? kNameWidth : kCellWidth);
@@ -58,16 +58,6 @@ void horizontalLine(QPainter& p, int y, int left, int right, const QColor& c) {
 
 } // namespace
 
-std::array<QRect, 12> scoreCellsOfRow(int row) {
-    std::array<QRect, 12> cells{};
-    for (int c = 0; c < 12; ++c) {
-        const int width = c == 0 ? kNameWidth : kCellWidth;
-        const int height = c >= 10 ? kTallCellHeight : kCellHeight;
-        cells[c] = QRect(kCellX[c], kRowY[row], width, height);
-    }
-    return cells;
-}
-
 QImage drawScoreBoard() {
     QImage image(kScoreSize, QImage::Format_RGB32);
     image.fill(kBackground);
@@ -77,9 +67,11 @@ QImage drawScoreBoard() {
     p.fillRect(QRect(0, kHeadingTop, kScoreSize.width(), kFirstRowTop - kHeadingTop), kHeading);
     p.fillRect(QRect(boundary(11), kFirstRowTop, right - boundary(11), kGridBottom - kFirstRowTop),
                kTotalColumn);
-    // Each row is marked with its side's stone colour along the name.
-    p.fillRect(QRect(1, kFirstRowTop + 1, 2, kSecondRowTop - kFirstRowTop - 1), kFirstTeam);
-    p.fillRect(QRect(1, kSecondRowTop + 1, 2, kGridBottom - kSecondRowTop - 1), kSecondTeam);
+    // Each row's name is framed in its side's stone colour.
+    p.fillRect(QRect(1, kFirstRowTop + 1, boundary(1) - 1, kSecondRowTop - kFirstRowTop - 1),
+               kFirstTeam);
+    p.fillRect(QRect(1, kSecondRowTop + 1, boundary(1) - 1, kGridBottom - kSecondRowTop - 1),
+               kSecondTeam);
 
     for (int c = 1; c < 12; ++c)
         verticalLine(p, boundary(c), kFirstRowTop, kGridBottom, kGridLine);
