@@ -71,7 +71,8 @@ typedef struct ShotTarget {
  * Returns non-zero while a stone still moves, 0 once all rest.
  *
  * When all rest: stones touching a side line or wholly behind the back line are out of
- * play (removed at once when they get there during the shot); the thrown stone is removed
+ * play (removed at once when they get there during the shot), and so is a stone resting
+ * behind the release point (y > 33.227); the thrown stone is removed
  * if it touched no stone and has not wholly crossed the far hog line; during shots 0..4 a
  * shot that removes an opponent's stone from the free guard zone is undone and the thrown
  * stone alone is removed. Then the turn passes; after stone 15 the end is scored into
@@ -90,7 +91,9 @@ typedef struct ShotTarget {
  *   the release point by more than 1 mm are removed before the shot;
  * - `end` outside 0..9: the end is played but its score is not recorded and `end` stays;
  *   `end` at or beyond `lastEnd` is otherwise not checked (a zeroed state is a valid
- *   scratch position); any non-zero sideToMove counts as 1. */
+ *   scratch position); any non-zero sideToMove counts as 1;
+ * - a cascade of more than 20000 contacts (no real shot comes near) is ended with every
+ *   stone at rest where it is. */
 STONE_PHYSICS_API int32_t Simulation(SheetState* state, ShotVector shot, float random,
                                      ShotVector* runShot, int32_t steps);
 
