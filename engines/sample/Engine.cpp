@@ -2,6 +2,9 @@
 
 #include "Protocol.h"
 
+#include <algorithm>
+#include <chrono>
+
 namespace sample {
 
 std::optional<std::string> Engine::handle(std::string_view text) {
@@ -33,33 +36,45 @@ std::optional<std::string> Engine::handle(std::string_view text) {
 
 std::string Engine::bestShot(int firstMs, int secondMs) {
     const int seat = tracker_.seatToMove();
-    const Situation situation{tracker_.inLastEnd(), tracker_.leadOf(seat)};
-    const SearchSettings settings = settingsFor(seat == 0 ? firstMs : secondMs);
+    const Effort effort = effortFor(seat == 0 ? firstMs : secondMs);
+    if (effort == Instant) {
+        ShotVector shot{};
+        CreateShot(ShotTarget{kTeeX, kTeeY, 0, {}}, &shot);
+        return formatBestShot(shot);
+    }
 
+    const Situation situation{tracker_.inLastEnd(), tracker_.leadOf(seat)};
     const auto start = std::chrono::steady_clock::now();
-    const Choice choice = chooseShot(tracker_.state(), situation, settings);
-    const auto spent = std::chrono::steady_clock::now() - start;
-    if (settings.replyWidth == settings_.replyWidth && settings.spread == settings_.spread)
-        fullSearchCost_ = spent;
+    const Choice choice = chooseShot(tracker_.state(), situation, settingsFor(effort));
+    const std::chrono::duration<double, std::milli> spent =
+        std::chrono::steady_clock::now() - start;
+    // Positions differ in cost: let a cheap one lower the estimate only slowly.
+    costMs_[effort] = std::max(spent.count(), 0.8 * costMs_[effort]);
     return formatBestShot(choice.candidate.shot);
 }
 
-SearchSettings Engine::settingsFor(int remainingMs) const {
+Engine::Effort Engine::effortFor(int remainingMs) const {
     if (remainingMs < 0)
-        return settings_;
-    // Leave a reserve for the pipe and the referee, and share the rest over our stones.
+        return Full;
+    // Share the time over the stones still to throw, keeping a reserve for the pipe and
+    // for positions dearer than the ones measured.
     constexpr double kSafety = 3.0;
-    const int seat = tracker_.seatToMove();
-    const double perShot = remainingMs / static_cast<double>(tracker_.stonesLeftFor(seat) + 1);
-    if (fullSearchCost_.count() * kSafety < perShot)
-        return settings_;
-    // Short of time: no reply search; then not even the spread.
-    SearchSettings quick = settings_;
-    quick.replyWidth = 0;
-    if (fullSearchCost_.count() < perShot)
-        return quick;
-    quick.spread = false;
-    return quick;
+    const int stones = tracker_.stonesLeftFor(tracker_.seatToMove());
+    const double perShot = remainingMs / static_cast<double>(stones + 1);
+    for (const Effort e : {Full, NoReply, AimOnly}) {
+        if (costMs_[e] * kSafety < perShot)
+            return e;
+    }
+    return Instant;
+}
+
+SearchSettings Engine::settingsFor(Effort effort) const {
+    SearchSettings s = settings_;
+    if (effort != Full)
+        s.replyWidth = 0;
+    if (effort == AimOnly)
+        s.spread = false;
+    return s;
 }
 
 } // namespace sample

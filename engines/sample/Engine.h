@@ -4,7 +4,7 @@
 #include "GameTracker.h"
 #include "ShotChooser.h"
 
-#include <chrono>
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,13 +21,17 @@ public:
     const GameTracker& tracker() const { return tracker_; }
 
 private:
+    // How hard to think, from the full search down to a draw to the tee without any.
+    enum Effort { Full, NoReply, AimOnly, Instant, EffortCount };
+
     std::string bestShot(int firstMs, int secondMs);
-    SearchSettings settingsFor(int remainingMs) const;
+    Effort effortFor(int remainingMs) const;
+    SearchSettings settingsFor(Effort effort) const;
 
     SearchSettings settings_;
     GameTracker tracker_;
-    // How long the last full search took; what the clock has to afford per shot.
-    std::chrono::duration<double, std::milli> fullSearchCost_{0.0};
+    // What each effort has recently cost (ms); guesses on the safe side until measured.
+    std::array<double, EffortCount> costMs_{60.0, 15.0, 5.0, 0.0};
 };
 
 } // namespace sample

@@ -106,7 +106,7 @@ public:
             if (settings_.deepWidth > 0) {
                 narrow(scored, settings_.deepWidth);
                 parallelFor(scored.size(), threads_, [&](std::size_t i) {
-                    scored[i].value = afterReply(scored[i].outcomes, false);
+                    scored[i].value = afterReply(scored[i].outcomes);
                 });
                 std::sort(scored.begin(), scored.end(), byValue);
             }
@@ -167,16 +167,13 @@ private:
         return worst;
     }
 
-    // The opponent answers each outcome with the reply that is worst for us. Replies are
-    // ranked as aimed; unless `quick`, the most dangerous few are then judged under their
-    // spread too. `quick` also looks at our aimed outcome alone.
-    double afterReply(const std::vector<Outcome>& outcomes, bool quick) {
+    // Every outcome of our spread after the opponent's worst reply for us. Replies are ranked
+    // as aimed; the most dangerous few are then judged under their spread too.
+    double afterReply(const std::vector<Outcome>& outcomes) {
         const int thrown = root_.shot + 2;
         double value = 0.0;
         double weightSum = 0.0;
         for (const Outcome& o : outcomes) {
-            if (quick && !o.aimed)
-                continue;
             std::vector<std::pair<double, const Candidate*>> ranked;
             const std::vector<Candidate> replies = generateCandidates(o.state, settings_.replies);
             for (const Candidate& r : replies)
@@ -187,7 +184,7 @@ private:
                 std::sort(ranked.begin(), ranked.end(),
                           [](const auto& a, const auto& b) { return a.first < b.first; });
                 worst = ranked.front().first;
-                const bool spread = !quick && settings_.spread && settings_.random > 0.0f;
+                const bool spread = settings_.spread && settings_.random > 0.0f;
                 const std::size_t judged =
                     spread ? std::min(ranked.size(),
                                       static_cast<std::size_t>(std::max(settings_.replySpread, 0)))

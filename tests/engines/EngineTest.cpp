@@ -150,5 +150,32 @@ TEST(Engine, AnswersGoWhenShortOfTime) {
         parseBestShot(engine.handle(go).value_or(""));
 }
 
+TEST(Engine, WithNoTimeToThinkDrawsToTheTeeAtOnce) {
+    ShotVector draw{};
+    ASSERT_EQ(CreateShot(ShotTarget{kTeeX, kTeeY, 0, {}}, &draw), 0);
+    const std::string instant = formatBestShot(draw);
+    struct Case {
+        const char* state;
+        const char* go;
+        bool instant;
+    };
+    const Case cases[] = {
+        {"SETSTATE 1 0 10 1", "GO -1 2", true},  // the second seat's time counts
+        {"SETSTATE 1 0 10 1", "GO 2 -1", false}, // not the first's
+        {"SETSTATE 2 0 10 0", "GO 0 -1", true},
+        {"SETSTATE 2 0 10 0", "GO 9000000 1", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.state) + " " + c.go);
+        Engine engine;
+        engine.handle("NEWGAME");
+        engine.handle("POSITION 2.375 4.88 2.0 7.0");
+        engine.handle(c.state);
+        const std::string reply = engine.handle(c.go).value_or("");
+        parseBestShot(reply);
+        EXPECT_EQ(reply == instant, c.instant);
+    }
+}
+
 } // namespace
 } // namespace sample
