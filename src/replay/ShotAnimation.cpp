@@ -76,8 +76,8 @@ void drawFrames(Viewer& viewer, const ShotPhysics& physics, const ShotVector& sh
 
 } // namespace
 
-void playShotAnimation(Viewer& viewer, const ShotPhysics& physics, const ShotVector& shot,
-                       const SheetState& from, const ShotAnimationHooks& hooks) {
+void runShotAnimation(Viewer& viewer, const ShotPhysics& physics, const ShotVector& shot,
+                      const SheetState& from, const ShotAnimationHooks& hooks) {
     int idle = 0;
     if (!viewer.state().animating.compare_exchange_strong(idle, 1))
         return;

@@ -36,7 +36,7 @@ struct ShotAnimationHooks {
 // Plays the animation on the calling thread (the viewer's animation thread). `from` is the
 // position shown when the animation was started. Returns at once, drawing nothing, when
 // another animation is drawing.
-void playShotAnimation(Viewer& viewer, const ShotPhysics& physics, const ShotVector& shot,
-                       const SheetState& from, const ShotAnimationHooks& hooks);
+void runShotAnimation(Viewer& viewer, const ShotPhysics& physics, const ShotVector& shot,
+                      const SheetState& from, const ShotAnimationHooks& hooks);
 
 } // namespace kestrel

@@ -92,7 +92,7 @@ Played play(HeadlessViewer& viewer, const ShotPhysics& physics, const SheetState
             onFrame(frame);
     };
     hooks.replayNext = [&] { ++played.replaySteps; };
-    playShotAnimation(viewer, physics, ShotVector{0.1f, -3.0f, 1, {}}, from, hooks);
+    runShotAnimation(viewer, physics, ShotVector{0.1f, -3.0f, 1, {}}, from, hooks);
     return played;
 }
 

@@ -1,0 +1,665 @@
+#include "viewer/window/KestrelDlg.h"
+
+#include "dialogs/AboutDlg.h"
+#include "model/PhysicsLibrary.h"
+#include "replay/ShotAnimation.h"
+#include "viewer/DisplayOptions.h"
+#include "viewer/ScoreBoard.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QThread>
+#include <QUrl>
+#include <QWheelEvent>
+#include <QWindow>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#ifndef KESTREL_HELP_PAGE
+#define KESTREL_HELP_PAGE ""
+#endif
+
+namespace kestrel {
+namespace {
+
+QString text(const std::string& utf8) {
+    return QString::fromStdString(utf8);
+}
+
+QString text(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+// The Japanese UI font; the proportional face comes closest to the dialog font of the
+// original design, the fixed-pitch one stands in when it is missing.
+QFont uiFont(int pixels) {
+    QFont font;
+    font.setFamilies({QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")});
+    font.setPixelSize(pixels);
+    return font;
+}
+
+// The window icon: a red stone seen from above.
+QIcon stoneIcon() {
+    QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(90, 90, 95), 2));
+    painter.setBrush(QColor(170, 170, 175));
+    painter.drawEllipse(QRectF(2, 2, 28, 28));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(210, 30, 40));
+    painter.drawEllipse(QRectF(7, 7, 18, 18));
+    painter.setBrush(QColor(240, 240, 240));
+    painter.drawRoundedRect(QRectF(10, 14, 12, 4), 2, 2);
+    painter.end();
+    return QIcon(QPixmap::fromImage(image));
+}
+
+std::unique_ptr<ShotPhysics> loadPhysicsLibrary(std::string& fileSought, std::string& error) {
+    fileSought = PhysicsLibrary::kFileName;
+    return PhysicsLibrary::load(error);
+}
+
+constexpr Menu kMenus[] = {Menu::File, Menu::Game, Menu::View, Menu::Help};
+
+// The menu items whose text or enabled state the logic changes.
+constexpr MenuItem kLogicMenuItems[] = {kOpenLogItem, kNewGameItem, kNetworkItem, kEngineItem,
+                                        kConsoleItem};
+constexpr ControlId kLogicControls[] = {
+    ControlId::CommandBox, ControlId::SendButton, ControlId::ReplayFirst, ControlId::ReplayPrevious,
+    ControlId::ReplayPlay, ControlId::ReplayNext, ControlId::ReplayLast};
+
+constexpr int id(ControlId control) {
+    return static_cast<int>(control);
+}
+
+} // namespace
+
+CKestrelDlg::CKestrelDlg() : CKestrelDlg(Options{}) {}
+
+CKestrelDlg::CKestrelDlg(Options options) : options_(std::move(options)) {
+    if (!options_.loadPhysics)
+        options_.loadPhysics = loadPhysicsLibrary;
+    setWindowTitle(text(kInitialCaption));
+    state().setCaption(kInitialCaption);
+    setWindowIcon(stoneIcon());
+    setFont(uiFont(kFontHeight));
+    // A caption, a system menu and a minimise box; no sizing border.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    buildControls();
+    buildMenus();
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    client_->setFixedSize(kClientWidth, kClientHeight);
+    // The zoom input is looked at before any control of the window handles it.
+    qApp->installEventFilter(this);
+}
+
+CKestrelDlg::~CKestrelDlg() {
+    qApp->removeEventFilter(this);
+    shutDown();
+    // Animation threads call into this window; they end before any member goes.
+    joinAnimations();
+}
+
+void CKestrelDlg::buildControls() {
+    client_ = new QWidget(this);
+    setCentralWidget(client_);
+
+    const auto label = [this](int control, const char* initial, Qt::Alignment alignment) {
+        auto* widget = new QLabel(text(initial), client_);
+        widget->setAlignment(alignment | Qt::AlignVCenter);
+        controls_[control] = widget;
+        return widget;
+    };
+    // Time labels: the template's texts are replaced at start-up.
+    label(1054, "思考時間 -", Qt::AlignLeft);
+    label(1057, "先手：", Qt::AlignHCenter);
+    label(1055, "12345", Qt::AlignRight);
+    label(1059, "[秒]", Qt::AlignHCenter);
+    label(1058, "後手：", Qt::AlignHCenter);
+    label(1056, "12345", Qt::AlignRight);
+    label(1060, "[秒]", Qt::AlignHCenter);
+    statusLabel_ = label(id(ControlId::StatusLabel), "", Qt::AlignRight);
+
+    viewB_ = new ImageView(client_);
+    viewA_ = new ImageView(client_);
+    scorePicture_ = new ImageView(client_);
+    controls_[id(ControlId::ViewB)] = viewB_;
+    controls_[id(ControlId::ViewA)] = viewA_;
+    controls_[id(ControlId::ScorePicture)] = scorePicture_;
+
+    // The cells lie over the score board picture, so they are made after it. They are
+    // white and opaque over the picture.
+    for (int i = 0; i < kScoreCellCount; ++i) {
+        QLabel* cell = label(id(ControlId::FirstScoreCell) + i, "", Qt::AlignHCenter);
+        cell->setAutoFillBackground(true);
+        QPalette palette = cell->palette();
+        palette.setColor(QPalette::Window, Qt::white);
+        cell->setPalette(palette);
+        cells_[static_cast<std::size_t>(i)] = cell;
+    }
+
+    const auto button = [this](ControlId control, const char* caption) {
+        auto* widget = new QPushButton(text(caption), client_);
+        widget->setAutoDefault(false);
+        widget->setFocusPolicy(Qt::TabFocus);
+        controls_[id(control)] = widget;
+        return widget;
+    };
+    button(ControlId::ReplayFirst, "<<");
+    button(ControlId::ReplayPrevious, "<");
+    button(ControlId::ReplayPlay, "再生");
+    button(ControlId::ReplayNext, ">");
+    button(ControlId::ReplayLast, ">>");
+    commandBox_ = new QLineEdit(client_);
+    controls_[id(ControlId::CommandBox)] = commandBox_;
+    button(ControlId::SendButton, "送信");
+
+    for (const ControlRect& rect : baseLayout()) {
+        QWidget* widget = controls_.at(rect.id);
+        if (rect.width == 0)
+            widget->move(rect.x, rect.y);
+        else
+            widget->setGeometry(rect.x, rect.y, rect.width, rect.height);
+        if (rect.id != id(ControlId::CommandBox) && rect.width != 0)
+            scaledFontWidgets_.push_back(widget);
+    }
+}
+
+QAction* CKestrelDlg::addCommand(QMenu* menu, int command, const char* caption) {
+    QAction* action = menu->addAction(text(caption));
+    actions_[command] = action;
+    connect(action, &QAction::triggered, this, [this, command] { onCommand(command); });
+    return action;
+}
+
+void CKestrelDlg::buildMenus() {
+    QMenu* file = menuBar()->addMenu(text("ファイル(&F)"));
+    addCommand(file, kCommandOpenLog, "局面を開く(&O)");
+    addCommand(file, kCommandSaveLog, "局面を保存(&S)")->setEnabled(false);
+    addCommand(file, kCommandClose, "閉じる(&C)");
+
+    QMenu* game = menuBar()->addMenu(text("ゲーム(&G)"));
+    addCommand(game, kCommandNewGame, "新しいゲーム(&S)");
+    addCommand(game, kCommandNetwork, "ネットワーク対戦(&C)");
+    addCommand(game, kCommandSelectEngine, "エンジンの選択(&E)");
+
+    QMenu* view = menuBar()->addMenu(text("表示(&V)"));
+    addCommand(view, kCommandConsole, kConsoleShownText);
+    QMenu* speeds = view->addMenu(text("ショットの表示(&S)"));
+    for (const SpeedItem& item : kSpeedItems)
+        addCommand(speeds, item.command, item.text)->setCheckable(true);
+    QMenu* scales = view->addMenu(text("画面サイズ(&S)"));
+    for (const ScaleItem& item : kScaleItems)
+        addCommand(scales, item.command, item.text);
+
+    QMenu* help = menuBar()->addMenu(text("ヘルプ(&H)"));
+    addCommand(help, kCommandHelp, "使い方(&H)");
+    addCommand(help, kCommandAbout, "バージョン情報(&A)");
+
+    menus_ = {file, game, view, help};
+}
+
+bool CKestrelDlg::startUp() {
+    state().setWindowScale(1.0f);
+    images_ = options_.imageDir ? RinkImages::loadFrom(*options_.imageDir) : RinkImages::load();
+    curlChoice_ = 0;
+
+    SheetState empty{};
+    empty.lastEnd = kMaxEnds;
+    state().setDisplayState(empty);
+    state().animating = 0;
+
+    const SpeedMark mark =
+        speedMarkAtStart(static_cast<float>(options_.settings.getInt("System", "DrawSpeed", 0)));
+    state().setDrawSpeed(mark.speed);
+    for (const SpeedItem& item : kSpeedItems)
+        actions_.at(item.command)->setChecked(item.command == mark.command);
+
+    state().setAppTitle("Kestrel");
+    for (ControlId label : kTimeLabels)
+        setControlText(label, "");
+    clearScoreBoard();
+
+    std::string fileSought;
+    std::string error;
+    physics_ = options_.loadPhysics(fileSought, error);
+    if (!physics_) {
+        messageBox(PhysicsLibrary::failureMessage(fileSought), PhysicsLibrary::kFailureCaption,
+                   MessageButtons::Ok, MessageIcon::Error);
+        return false;
+    }
+    renderer_ = std::make_unique<RinkRenderer>(images_, physics_.get());
+    match_ = std::make_unique<MatchController>(*this, *physics_, options_.settings);
+
+    state().setRandomValue(options_.settings.randomValue());
+    state().gameRunning = 0;
+
+    console_ = std::make_unique<ConsoleWindow>();
+    console_->onCloseRequested([this] {
+        if (state().consoleShown)
+            toggleConsole();
+    });
+    if (options_.captureStdout)
+        capture_ = StdoutCapture::start(
+            [console = console_.get()](std::string_view piece) { console->append(piece); });
+    openConsole();
+
+    for (ControlId button : kReplayButtons)
+        setControlEnabled(button, false);
+    applyElements();
+    repaintNow();
+    return true;
+}
+
+void CKestrelDlg::shutDown() {
+    if (shutDown_)
+        return;
+    shutDown_ = true;
+    // From here message boxes answer at once and animations stop at their next frame.
+    closing_ = true;
+    if (match_) {
+        // Ending the match kills and reaps its engines and joins its tasks. A task may be
+        // waiting for this thread (a message box), so this thread keeps serving queued calls
+        // until the controller is gone.
+        std::atomic<bool> done{false};
+        std::thread winder([this, &done] {
+            match_.reset();
+            done = true;
+        });
+        while (!done) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        winder.join();
+    }
+    joinAnimations();
+    capture_.reset();
+    if (console_)
+        console_->release();
+    state().consoleShown = 0;
+}
+
+void CKestrelDlg::closeEvent(QCloseEvent* event) {
+    shutDown();
+    event->accept();
+}
+
+bool CKestrelDlg::onGuiThread() const {
+    return QThread::currentThread() == thread();
+}
+
+// ---- what the logic asks for ----
+
+void CKestrelDlg::requestRepaint() {
+    // One posted repaint shows every change made before it runs.
+    if (repaintPosted_.exchange(true))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            repaintPosted_ = false;
+            repaintNow();
+        },
+        Qt::QueuedConnection);
+}
+
+void CKestrelDlg::elementsChanged() {
+    if (onGuiThread()) {
+        applyElements();
+        return;
+    }
+    if (elementsPosted_.exchange(true))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            elementsPosted_ = false;
+            applyElements();
+        },
+        Qt::QueuedConnection);
+}
+
+MessageAnswer CKestrelDlg::messageBox(const std::string& message, const std::string& caption,
+                                      MessageButtons buttons, MessageIcon icon) {
+    if (closing_)
+        return buttons == MessageButtons::Ok ? MessageAnswer::Ok : MessageAnswer::No;
+    if (onGuiThread())
+        return showMessageBox(message, caption, buttons, icon);
+    // The worker waits for the person; the window's thread never waits for a worker that
+    // may be here.
+    MessageAnswer answer = MessageAnswer::No;
+    QMetaObject::invokeMethod(
+        this, [&] { answer = showMessageBox(message, caption, buttons, icon); },
+        Qt::BlockingQueuedConnection);
+    return answer;
+}
+
+MessageAnswer CKestrelDlg::showMessageBox(const std::string& message, const std::string& caption,
+                                          MessageButtons buttons, MessageIcon icon) {
+    if (closing_)
+        return buttons == MessageButtons::Ok ? MessageAnswer::Ok : MessageAnswer::No;
+    if (options_.answerMessageBox)
+        return options_.answerMessageBox(message, caption, buttons);
+    QMessageBox::Icon shown = QMessageBox::NoIcon;
+    switch (icon) {
+    case MessageIcon::None:
+        break;
+    case MessageIcon::Information:
+        shown = QMessageBox::Information;
+        break;
+    case MessageIcon::Warning:
+        shown = QMessageBox::Warning;
+        break;
+    case MessageIcon::Error:
+        shown = QMessageBox::Critical;
+        break;
+    case MessageIcon::Question:
+        shown = QMessageBox::Question;
+        break;
+    }
+    // Owned by the window once it is on screen; before that (a failed start-up) by nobody.
+    QMessageBox box(shown, text(caption), text(message),
+                    buttons == MessageButtons::Ok ? QMessageBox::Ok
+                                                  : QMessageBox::Yes | QMessageBox::No,
+                    isVisible() ? this : nullptr);
+    const int result = box.exec();
+    if (buttons == MessageButtons::Ok)
+        return MessageAnswer::Ok;
+    return result == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
+}
+
+void CKestrelDlg::consoleWrite(std::string_view message) {
+    std::fwrite(message.data(), 1, message.size(), stdout);
+    std::fflush(stdout);
+}
+
+void CKestrelDlg::setReplayStep(std::function<void()> step) {
+    std::lock_guard guard(frameLock_);
+    replayStep_ = std::move(step);
+}
+
+void CKestrelDlg::playShotAnimation(const ShotVector& shot, const SheetState& from) {
+    if (!physics_)
+        return;
+    ShotAnimationHooks hooks;
+    hooks.drawFrame = [this](const SheetState& frame) { drawRink(frame, kNoAim, kNoAim); };
+    hooks.replayNext = [this] {
+        std::function<void()> step;
+        {
+            std::lock_guard guard(frameLock_);
+            step = replayStep_;
+        }
+        if (step)
+            step();
+    };
+    hooks.stopRequested = [this] { return closing_.load(); };
+    runShotAnimation(*this, *physics_, shot, from, hooks);
+}
+
+// ---- drawing ----
+
+void CKestrelDlg::repaintNow() {
+    // An animation owns the views while it draws; the next repaint after it shows the rest.
+    if (state().animating == 1)
+        return;
+    drawRink(state().displayState(), kNoAim, kNoAim);
+    presentScoreBoard();
+    exchangeTexts();
+}
+
+void CKestrelDlg::drawRink(const SheetState& shown, std::uint16_t aimX, std::uint16_t aimY) {
+    if (!renderer_)
+        return;
+    RinkScene scene;
+    scene.state = shown;
+    scene.endLeader = state().endLeader != 0 ? 1 : 0;
+    scene.statusShown = !state().statusText().empty();
+    scene.curlChoice = curlChoice_;
+    scene.aimX = aimX;
+    scene.aimY = aimY;
+    showFrame(renderer_->draw(scene));
+}
+
+void CKestrelDlg::showFrame(RinkFrame frame) {
+    if (onGuiThread()) {
+        presentFrame(frame);
+        return;
+    }
+    {
+        std::lock_guard guard(frameLock_);
+        pendingFrame_ = std::move(frame);
+    }
+    // Frames drawn faster than the screen shows them replace each other; the newest wins.
+    if (framePosted_.exchange(true))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            framePosted_ = false;
+            std::optional<RinkFrame> latest;
+            {
+                std::lock_guard guard(frameLock_);
+                latest.swap(pendingFrame_);
+            }
+            if (latest)
+                presentFrame(*latest);
+        },
+        Qt::QueuedConnection);
+}
+
+void CKestrelDlg::presentFrame(const RinkFrame& frame) {
+    const float scale = state().windowScale();
+    viewA_->present(frame.viewA, scale);
+    viewB_->present(frame.viewB, scale);
+}
+
+void CKestrelDlg::presentScoreBoard() {
+    scorePicture_->present(images_.score, state().windowScale());
+    refreshScoreBoard();
+}
+
+void CKestrelDlg::refreshScoreBoard() {
+    ScoreCells cells = state().scoreCells();
+    refreshScoreCells(cells, state().displayState());
+    // The names belong to whoever starts a game; only the end and total cells are ours.
+    for (int i = kFirstEndCells; i < kScoreCellCount; ++i)
+        state().setScoreCell(i, cells[static_cast<std::size_t>(i)]);
+}
+
+void CKestrelDlg::exchangeTexts() {
+    statusLabel_->setText(text(state().statusText()));
+    const ScoreCells cells = state().scoreCells();
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        cells_[i]->setText(text(cells[i]));
+}
+
+QImage CKestrelDlg::shownImage(ControlId view) const {
+    if (const auto* picture = dynamic_cast<const ImageView*>(control(id(view))))
+        return picture->image();
+    return {};
+}
+
+// ---- window elements ----
+
+void CKestrelDlg::applyElements() {
+    const std::string caption = state().caption();
+    if (!caption.empty())
+        setWindowTitle(text(caption));
+    for (ControlId label : kTimeLabels)
+        static_cast<QLabel*>(control(id(label)))->setText(text(state().controlText(label)));
+    for (ControlId control : kLogicControls)
+        controls_.at(id(control))->setEnabled(state().controlEnabled(control));
+    for (MenuItem item : kLogicMenuItems) {
+        const QList<QAction*> actions = menu(item.menu)->actions();
+        if (item.position >= actions.size())
+            continue;
+        QAction* action = actions[item.position];
+        if (const std::optional<std::string> itemText = state().menuItemText(item))
+            action->setText(text(*itemText));
+        action->setEnabled(state().menuItemEnabled(item));
+    }
+}
+
+QWidget* CKestrelDlg::control(int control) const {
+    const auto it = controls_.find(control);
+    return it == controls_.end() ? nullptr : it->second;
+}
+
+QAction* CKestrelDlg::menuAction(int command) const {
+    const auto it = actions_.find(command);
+    return it == actions_.end() ? nullptr : it->second;
+}
+
+QMenu* CKestrelDlg::menu(Menu which) const {
+    return menus_[static_cast<std::size_t>(which)];
+}
+
+// ---- commands ----
+
+void CKestrelDlg::onCommand(int command) {
+    if (speedItemFor(command)) {
+        chooseSpeed(command);
+        return;
+    }
+    for (const ScaleItem& item : kScaleItems)
+        if (item.command == command) {
+            changeScale(scaleItemChosen(state().windowScale(), item.scale));
+            return;
+        }
+    switch (command) {
+    case kCommandClose:
+        close();
+        break;
+    case kCommandConsole:
+        toggleConsole();
+        break;
+    case kCommandHelp:
+        openHelp();
+        break;
+    case kCommandAbout:
+        showAbout();
+        break;
+    default:
+        // New Game, network play, engine choice and the log replay are other windows' work.
+        break;
+    }
+}
+
+void CKestrelDlg::chooseSpeed(int command) {
+    const SpeedItem* chosen = speedItemFor(command);
+    for (const SpeedItem& item : kSpeedItems)
+        actions_.at(item.command)->setChecked(item.command == command);
+    state().setDrawSpeed(chosen->speed);
+    options_.settings.putString("System", "DrawSpeed", chosen->stored);
+}
+
+void CKestrelDlg::changeScale(std::optional<float> scale) {
+    if (!scale)
+        return;
+    state().setWindowScale(*scale);
+    applyWindowScale();
+}
+
+void CKestrelDlg::applyWindowScale() {
+    const float s = state().windowScale();
+    client_->setFixedSize(scaledPixels(kClientWidth, s), scaledPixels(kClientHeight, s));
+
+    QFont font = statusLabel_->font();
+    font.setPixelSize(std::max(1, scaledPixels(kFontHeight, s)));
+    for (QWidget* widget : scaledFontWidgets_)
+        widget->setFont(font);
+
+    for (const ControlRect& rect : baseLayout()) {
+        QWidget* widget = controls_.at(rect.id);
+        const QPoint origin(scaledPixels(rect.x, s), scaledPixels(rect.y, s));
+        if (rect.width == 0)
+            widget->move(origin);
+        else
+            widget->setGeometry(
+                QRect(origin, QSize(scaledPixels(rect.width, s), scaledPixels(rect.height, s))));
+    }
+    // The views show their last pictures at the new size until the next drawing.
+    viewA_->present(viewA_->image(), s);
+    viewB_->present(viewB_->image(), s);
+    presentScoreBoard();
+}
+
+void CKestrelDlg::openConsole() {
+    console_->open();
+    state().consoleShown = 1;
+    setMenuItemText(kConsoleItem, kConsoleShownText);
+}
+
+void CKestrelDlg::toggleConsole() {
+    if (!console_)
+        return;
+    if (state().consoleShown == 0) {
+        openConsole();
+        return;
+    }
+    console_->release();
+    state().consoleShown = 0;
+    setMenuItemText(kConsoleItem, kConsoleHiddenText);
+}
+
+void CKestrelDlg::openHelp() {
+    const std::string page = options_.settings.getString("System", kHelpPageKey, KESTREL_HELP_PAGE);
+    if (!page.empty())
+        QDesktopServices::openUrl(QUrl(text(page)));
+}
+
+void CKestrelDlg::showAbout() {
+    CAboutDlg about(this);
+    about.exec();
+}
+
+// ---- zoom input ----
+
+bool CKestrelDlg::eventFilter(QObject* watched, QEvent* event) {
+    // Every input event reaches the window's top-level QWindow once before any widget sees
+    // it; that is where the zoom input is taken, and only while no modal dialog is open.
+    if (watched != windowHandle() || !isEnabled() || QApplication::activeModalWidget())
+        return false;
+    const float scale = state().windowScale();
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (!(key->modifiers() & Qt::ControlModifier) || (key->modifiers() & Qt::KeypadModifier))
+            break;
+        if (key->key() == Qt::Key_Semicolon)
+            changeScale(zoomedIn(scale));
+        else if (key->key() == Qt::Key_Minus)
+            changeScale(zoomedOut(scale));
+        else if (key->key() == Qt::Key_0)
+            changeScale(zoomReset(scale));
+        break;
+    }
+    case QEvent::MouseButtonPress:
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton)
+            changeScale(middleButtonReset(scale));
+        break;
+    case QEvent::Wheel:
+        changeScale(static_cast<QWheelEvent*>(event)->angleDelta().y() > 0 ? zoomedIn(scale)
+                                                                           : zoomedOut(scale));
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+} // namespace kestrel
