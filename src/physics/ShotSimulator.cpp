@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <memory>
 
 namespace kestrel::physics {
 namespace {
@@ -30,9 +31,9 @@ ShotSimulator::ShotSimulator(const StoneSet& atRest, int thrown, Vec2 delivery, 
         exitTime_[slot] = kNever;
         if (i == thrown) {
             thrownSlot_ = slot;
-            paths_[slot] = FreePath(kReleasePoint, delivery, spin, 0.0);
+            std::construct_at(&paths_[slot], kReleasePoint, delivery, spin, 0.0);
         } else {
-            paths_[slot] = FreePath(atRest.at(i), Vec2{}, Spin::None, 0.0);
+            std::construct_at(&paths_[slot], atRest.at(i), Vec2{}, Spin::None, 0.0);
         }
     }
     for (int a = 0; a < count_; ++a)
