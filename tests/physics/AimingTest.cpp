@@ -54,7 +54,7 @@ class CreateShotRejects : public ::testing::TestWithParam<UnreachableTarget> {};
 
 TEST_P(CreateShotRejects, WithTheNullShot) {
     const UnreachableTarget& c = GetParam();
-    ShotVector shot = vector(9.0f, 9.0f, 1);
+    ShotVector shot = delivery(9.0f, 9.0f, 1);
     EXPECT_EQ(CreateShot(target(c.x, c.y, 1), &shot), -1);
     EXPECT_EQ(shot.x, 0.0f);
     EXPECT_EQ(shot.y, 0.0f);
@@ -131,7 +131,7 @@ class CreateHitShotRejects : public ::testing::TestWithParam<BadHit> {};
 
 TEST_P(CreateHitShotRejects, WithTheNullShot) {
     const BadHit& c = GetParam();
-    ShotVector shot = vector(9.0f, 9.0f, 1);
+    ShotVector shot = delivery(9.0f, 9.0f, 1);
     EXPECT_EQ(CreateHitShot(target(c.x, c.y, 0), c.speed, &shot), -1);
     EXPECT_EQ(shot.x, 0.0f);
     EXPECT_EQ(shot.y, 0.0f);

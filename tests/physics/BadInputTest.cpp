@@ -14,7 +14,7 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
 TEST(BadInput, NullStateIsRefused) {
-    ShotVector thrown = vector(3.0f, 3.0f, 1);
+    ShotVector thrown = delivery(3.0f, 3.0f, 1);
     EXPECT_EQ(Simulation(nullptr, drawTo(kTeeX, kTeeY, 0), 0.5f, &thrown, -1), 0);
     EXPECT_EQ(thrown.x, 0.0f);
     EXPECT_EQ(thrown.y, 0.0f);
@@ -30,7 +30,7 @@ TEST(BadInput, ShotIndexOutsideTheEndLeavesTheStateAlone) {
         SheetState state = stateWith(0, {{0, 2.0f, 5.0f}});
         state.shot = shot;
         const SheetState before = state;
-        ShotVector thrown = vector(3.0f, 3.0f, 1);
+        ShotVector thrown = delivery(3.0f, 3.0f, 1);
         EXPECT_EQ(Simulation(&state, drawTo(kTeeX, kTeeY, 0), 0.0f, &thrown, -1), 0) << shot;
         EXPECT_TRUE(sameBytes(state, before)) << shot;
         EXPECT_EQ(thrown.x, 0.0f);
@@ -59,16 +59,16 @@ std::vector<DeliveryCase> deliveryCases() {
         EXPECT_FALSE(onSheet(after, 0));
     };
     return {
-        {"NaNComponent", vector(kNaN, -2.1f), 0.0f, removedAsNull},
-        {"InfiniteComponent", vector(0.0f, -kInf), 0.0f, removedAsNull},
-        {"NaNWithRandom", vector(-0.07f, kNaN), 0.3f, removedAsNull},
-        {"AbsurdSpeedUpTheSheet", vector(0.0f, -1e30f), 0.0f, clampedAndGone},
-        {"AbsurdSpeedSideways", vector(3e38f, 1.0f), 0.0f, clampedAndGone},
-        {"CurlFlagSeven", vector(0.075f, -2.129f, 7), 0.0f,
+        {"NaNComponent", delivery(kNaN, -2.1f), 0.0f, removedAsNull},
+        {"InfiniteComponent", delivery(0.0f, -kInf), 0.0f, removedAsNull},
+        {"NaNWithRandom", delivery(-0.07f, kNaN), 0.3f, removedAsNull},
+        {"AbsurdSpeedUpTheSheet", delivery(0.0f, -1e30f), 0.0f, clampedAndGone},
+        {"AbsurdSpeedSideways", delivery(3e38f, 1.0f), 0.0f, clampedAndGone},
+        {"CurlFlagSeven", delivery(0.075f, -2.129f, 7), 0.0f,
          [](const ShotVector& thrown, const SheetState& after) {
              EXPECT_EQ(thrown.curl, 1);
              SheetState sameWithOne = stateWith(0, {});
-             Simulation(&sameWithOne, vector(0.075f, -2.129f, 1), 0.0f, nullptr, -1);
+             Simulation(&sameWithOne, delivery(0.075f, -2.129f, 1), 0.0f, nullptr, -1);
              EXPECT_TRUE(sameBytes(after, sameWithOne));
          }},
         {"InfiniteRandomIsCapped", drawTo(kTeeX, kTeeY, 0), kInf,
@@ -105,7 +105,7 @@ TEST_P(StonesInTheState, OutsidePlayAreRemovedBeforeTheShot) {
     const StoneCase& c = GetParam();
     // Stone 0 sits well inside play; the case's stone comes after it.
     SheetState state = stateWith(4, {{0, 1.0f, 6.0f}, c.stone});
-    const SheetState after = afterShot(state, vector(0.0f, 0.0f));
+    const SheetState after = afterShot(state, delivery(0.0f, 0.0f));
     EXPECT_TRUE(onSheet(after, 0));
     EXPECT_EQ(onSheet(after, c.stone.index), c.kept);
     if (!c.kept) {
@@ -136,7 +136,7 @@ TEST(BadInput, SixteenStonesOnOnePointLeaveOne) {
         stone[0] = 2.0f;
         stone[1] = 6.0f;
     }
-    const SheetState after = afterShot(state, vector(0.0f, 0.0f));
+    const SheetState after = afterShot(state, delivery(0.0f, 0.0f));
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(onSheet(after, i), i == 0) << i;
 }
@@ -146,7 +146,7 @@ TEST(BadInput, EndCounterOutsideTheScoreTableRecordsNothing) {
         SheetState state = stateWith(15, {{0, kTeeX, kTeeY}}, 1);
         state.end = end;
         state.lastEnd = 10;
-        const SheetState after = afterShot(state, vector(0.0f, 0.0f));
+        const SheetState after = afterShot(state, delivery(0.0f, 0.0f));
         EXPECT_EQ(after.end, end);
         for (const int score : after.score)
             EXPECT_EQ(score, 0);
@@ -162,7 +162,7 @@ TEST(BadInput, EndAtOrBeyondLastEndIsStillPlayed) {
     state.stones[0][0] = kTeeX;
     state.stones[0][1] = kTeeY;
     state.sideToMove = 1;
-    const SheetState after = afterShot(state, vector(0.0f, 0.0f));
+    const SheetState after = afterShot(state, delivery(0.0f, 0.0f));
     EXPECT_EQ(after.end, 1);
     EXPECT_EQ(after.score[0], 1);
 }
@@ -171,7 +171,7 @@ TEST(BadInput, SideToMoveAboveOneCountsAsTheSecondSeat) {
     SheetState state = stateWith(2, {});
     state.sideToMove = 200;
     state.reserved[1] = 9;
-    const SheetState after = afterShot(state, vector(0.0f, 0.0f));
+    const SheetState after = afterShot(state, delivery(0.0f, 0.0f));
     EXPECT_EQ(after.sideToMove, 0);
     EXPECT_EQ(after.reserved[0] | after.reserved[1] | after.reserved[2], 0);
 }

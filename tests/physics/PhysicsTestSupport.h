@@ -78,7 +78,7 @@ inline ShotVector hitAt(double x, double y, int curl, float speed) {
     return shot;
 }
 
-inline ShotVector vector(float x, float y, int curl = 0) {
+inline ShotVector delivery(float x, float y, int curl = 0) {
     ShotVector shot{};
     shot.x = x;
     shot.y = y;

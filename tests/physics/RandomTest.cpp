@@ -153,7 +153,7 @@ class NoSpread : public ::testing::TestWithParam<NoSpreadCase> {};
 TEST_P(NoSpread, ReportsTheShotAsGiven) {
     const NoSpreadCase& c = GetParam();
     SheetState state = stateWith(0, {});
-    ShotVector thrown = vector(5.0f, 5.0f, 1);
+    ShotVector thrown = delivery(5.0f, 5.0f, 1);
     Simulation(&state, c.shot, c.random, &thrown, -1);
     EXPECT_EQ(thrown.x, c.shot.x);
     EXPECT_EQ(thrown.y, c.shot.y);
@@ -164,10 +164,10 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NoSpread,
-    ::testing::Values(NoSpreadCase{"RandomZero", vector(-0.05f, -2.1f, 0), 0.0f},
-                      NoSpreadCase{"RandomNegative", vector(-0.05f, -2.1f, 1), -0.5f},
-                      NoSpreadCase{"RandomNaN", vector(0.02f, -2.2f, 0), kNaN},
-                      NoSpreadCase{"NullShotIsNeverSpread", vector(0.0f, 0.0f, 0), 0.5f}),
+    ::testing::Values(NoSpreadCase{"RandomZero", delivery(-0.05f, -2.1f, 0), 0.0f},
+                      NoSpreadCase{"RandomNegative", delivery(-0.05f, -2.1f, 1), -0.5f},
+                      NoSpreadCase{"RandomNaN", delivery(0.02f, -2.2f, 0), kNaN},
+                      NoSpreadCase{"NullShotIsNeverSpread", delivery(0.0f, 0.0f, 0), 0.5f}),
     CaseName());
 
 } // namespace

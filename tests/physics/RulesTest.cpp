@@ -2,13 +2,13 @@
 // hog line, the free guard zone and passing the turn.
 #include "PhysicsTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace kestrel::physics::test {
 namespace {
 
-const ShotVector kNullShot = vector(0.0f, 0.0f, 0);
+const ShotVector kNullShot = delivery(0.0f, 0.0f, 0);
 
 // A point at `d` metres from the tee in direction `degrees` (0 = +x).
 Placed around(int index, double d, double degrees) {
@@ -116,7 +116,7 @@ std::vector<PlayCase> playCases() {
          true,
          {}},
         {"NullShot", stateWith(4, {{0, 2.375f, 5.0f}}), kNullShot, false, {}},
-        {"ThrownBackwards", stateWith(0, {}), vector(0.0f, 1.0f, 0), false, {}},
+        {"ThrownBackwards", stateWith(0, {}), delivery(0.0f, 1.0f, 0), false, {}},
         {"TakeoutThroughTheBack",
          stateWith(3, {{0, 2.375f, 5.0f}}, 1),
          hitAt(2.375, 5.0, 0, 3.0f),
