@@ -156,6 +156,11 @@ bool MatchController::startMatch(const NewGameSettings& settings) {
                 return false;
             }
             slot.channel = channel.get();
+            {
+                std::lock_guard guard(enginesLock_);
+                std::erase_if(liveEngines_, [](const auto& e) { return e.expired(); });
+                liveEngines_.push_back(channel);
+            }
             match->engines[static_cast<std::size_t>(seat)] = std::move(channel);
             slot.name = cutName(displayNameFromPath(*paths[seat]));
         }
@@ -546,6 +551,13 @@ void MatchController::gameOverStep(bool abort) {
         matchActive_ = false;
     }
     finished_.notify_all();
+}
+
+void MatchController::killEngines() {
+    std::lock_guard guard(enginesLock_);
+    for (const auto& engine : liveEngines_)
+        if (const auto channel = engine.lock())
+            channel->terminate();
 }
 
 void MatchController::abortMatch() {

@@ -66,6 +66,10 @@ public:
     // Returns once the line has been handed over.
     void submitHumanLine(std::string_view line);
 
+    // Kills and reaps every engine of the current match without taking matchLock, so that a
+    // shutdown never waits for a handler that may itself be waiting for the window.
+    void killEngines();
+
     bool matchActive() const { return matchActive_.load(); }
     // Waits until no match is active (false on time-out). For tools and tests.
     bool waitUntilFinished(std::chrono::milliseconds timeout);
@@ -121,6 +125,9 @@ private:
     };
     std::mutex tasksLock_;
     std::vector<Task> tasks_;
+
+    std::mutex enginesLock_;
+    std::vector<std::weak_ptr<PlayerChannel>> liveEngines_;
 };
 
 } // namespace kestrel

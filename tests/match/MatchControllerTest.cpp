@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <sys/wait.h>
 
 namespace kestrel {
@@ -279,6 +280,36 @@ TEST_F(MatchControllerTest, EngineExitingMidGameLeavesTheSeatWaiting) {
     ASSERT_TRUE(alpha.waitForMessages(4 + 1 + 2 + 2 + 1));
     EXPECT_FALSE(controller.waitUntilFinished(300ms));
     EXPECT_EQ(viewer_.animationCount(), 2);
+    controller.abortMatch();
+    ASSERT_TRUE(finished(controller));
+}
+
+} // namespace
+} // namespace kestrel
+
+namespace kestrel {
+namespace {
+
+TEST_F(MatchControllerTest, KillEnginesDoesNotWaitForABusyHandler) {
+    FakeEngine alpha(dir_, "alpha", kPlayer);
+    FakeEngine beta(dir_, "beta", kPlayer);
+    // The first shot's animation blocks, so its handler keeps matchLock.
+    std::promise<void> animationStarted;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> first{true};
+    viewer_.onAnimation([&](const ShotVector&, const SheetState&) {
+        if (first.exchange(false)) {
+            animationStarted.set_value();
+            released.wait();
+        }
+    });
+    MatchController controller(viewer_, test::physics());
+    ASSERT_TRUE(controller.startMatch(engines(alpha, beta)));
+    ASSERT_EQ(animationStarted.get_future().wait_for(20s), std::future_status::ready);
+    controller.killEngines();
+    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1); // both gone and reaped
+    release.set_value();
     controller.abortMatch();
     ASSERT_TRUE(finished(controller));
 }
