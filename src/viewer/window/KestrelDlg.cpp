@@ -272,9 +272,10 @@ void CKestrelDlg::shutDown() {
     // From here message boxes answer at once and animations stop at their next frame.
     closing_ = true;
     if (match_) {
-        // Ending the match kills and reaps its engines and joins its tasks. A task may be
-        // waiting for this thread (a message box), so this thread keeps serving queued calls
-        // until the controller is gone.
+        // The engines go first, without waiting for a handler that may hold the match.
+        match_->killEngines();
+        // Ending the match joins its tasks. A task may be waiting for this thread (a message
+        // box), so this thread keeps serving queued calls until the controller is gone.
         std::atomic<bool> done{false};
         std::thread winder([this, &done] {
             match_.reset();
