@@ -46,6 +46,25 @@ ControlId timeValueLabel(int seat) {
     return seat == 0 ? ControlId::FirstTimeValue : ControlId::SecondTimeValue;
 }
 
+// A nonzero tick: 0 marks a clock that is not running.
+std::uint32_t startTick() {
+    const std::uint32_t now = tickCount();
+    return now != 0 ? now : 1;
+}
+
+// What a seat with a limit has left: of its thinking time while its clock runs, or of the
+// same allowance for answering ISREADY. nullopt when nothing is being timed.
+std::optional<std::int32_t> timeLeft(const PlayerSlot& slot, std::uint32_t now) {
+    if (!slot.hasLimit())
+        return std::nullopt;
+    const std::uint32_t since = slot.clockRunning()    ? slot.clockStart
+                                : slot.awaitingReady() ? slot.readySince
+                                                       : 0;
+    if (since == 0)
+        return std::nullopt;
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(slot.remainingMs) + since - now);
+}
+
 protocol::GameOverWord wordFor(int seat, Totals totals) {
     const int mine = seat == 0 ? totals.first : totals.second;
     const int theirs = seat == 0 ? totals.second : totals.first;
@@ -221,6 +240,7 @@ void MatchController::gameStartTask() {
             PlayerSlot& slot = match.slot(seat);
             match.human[static_cast<std::size_t>(seat)] = slot.isHuman();
             slot.ready = slot.isHuman();
+            slot.readySince = slot.isHuman() ? 0 : startTick();
             if (!slot.isHuman())
                 engines.push_back(match.engines[static_cast<std::size_t>(seat)]);
         }
@@ -311,6 +331,7 @@ void MatchController::handleReadyOk(MatchRecord& match, int seat) {
     if (slot.ready)
         return;
     slot.ready = true;
+    slot.readySince = 0;
     if (match.slot(0).ready && match.slot(1).ready)
         startPlay(match);
 }
@@ -506,6 +527,7 @@ void MatchController::startNextGame(MatchRecord& match) {
         PlayerSlot& slot = match.slot(seat);
         match.human[static_cast<std::size_t>(seat)] = slot.isHuman();
         slot.ready = slot.isHuman();
+        slot.readySince = slot.isHuman() ? 0 : startTick();
     }
     bool sentBefore = false;
     for (int seat = 0; seat < 2; ++seat) {
@@ -589,15 +611,28 @@ void MatchController::watchdogTask(std::array<int, 2> initialRemaining, unsigned
         if (!lock || !match_)
             continue;
         MatchRecord& match = *match_;
+        const std::uint32_t now = tickCount();
         int seat = -1;
-        for (int s = 0; s < 2 && seat < 0; ++s)
-            if (match.slot(s).clockRunning() && match.slot(s).hasLimit())
+        std::int32_t left = 0;
+        // At most one clock runs, but both engines may owe their READYOK.
+        for (int s = 0; s < 2; ++s) {
+            const auto remaining = timeLeft(match.slot(s), now);
+            if (remaining && (seat < 0 || *remaining < left)) {
                 seat = s;
+                left = *remaining;
+            }
+        }
         if (seat < 0)
             continue;
-        const PlayerSlot& slot = match.slot(seat);
-        const std::int32_t left = static_cast<std::int32_t>(
-            static_cast<std::uint32_t>(slot.remainingMs) + slot.clockStart - tickCount());
+        if (!match.slot(seat).clockRunning()) {
+            // A silent engine in the handshake loses when its allowance is used up; there
+            // is no thinking time to show.
+            if (left <= 0) {
+                lock.unlock();
+                timeOut(seat);
+            }
+            continue;
+        }
         if (left > 0) {
             const int seconds = (left + 999) / 1000;
             if (seconds != shown[static_cast<std::size_t>(seat)]) {
@@ -619,13 +654,14 @@ void MatchController::timeOut(int loser) {
     if (!match_ || !viewer_.state().gameRunning)
         return;
     MatchRecord& match = *match_;
-    const PlayerSlot& slot = match.slot(loser);
     // The reply may have been accepted since the watchdog looked.
-    if (!slot.clockRunning() || ticksBetween(slot.clockStart, tickCount()) < slot.remainingMs)
+    const auto left = timeLeft(match.slot(loser), tickCount());
+    if (!left || *left > 0)
         return;
     const int winner = 1 - loser;
     match.timeLoser = loser;
     match.slot(loser).clockStart = 0;
+    match.slot(loser).readySince = 0;
     const Totals totals = totalsSoFar(match.state);
     match.log.writeTimeOver(match.slot(winner).name, match.slot(loser).name, totals);
     if (events_.gameOver)
@@ -658,8 +694,7 @@ void MatchController::sendToBoth(MatchRecord& match, const std::string& message)
 void MatchController::sendGo(MatchRecord& match) {
     const int mover = match.state.sideToMove & 1;
     send(match, mover, protocol::goMessage(match.slot(0).remainingMs, match.slot(1).remainingMs));
-    const std::uint32_t now = tickCount();
-    match.slot(mover).clockStart = now != 0 ? now : 1; // 0 marks a stopped clock
+    match.slot(mover).clockStart = startTick();
 }
 
 void MatchController::stopClock(PlayerSlot& slot) {

@@ -21,6 +21,7 @@ struct PlayerSlot {
     bool ready = false;
     PlayerChannel* channel = nullptr; // none for the human seat
     std::uint32_t clockStart = 0;     // tick at which thinking began; 0 while stopped
+    std::uint32_t readySince = 0;     // tick at which ISREADY went out; 0 once answered
     int remainingMs = kNoTimeLimit;
     int timeLimitMs = kNoTimeLimit; // the seated player's own limit, restored each game
     std::string name;
@@ -28,6 +29,7 @@ struct PlayerSlot {
     bool isHuman() const { return channel == nullptr; }
     bool clockRunning() const { return clockStart != 0; }
     bool hasLimit() const { return remainingMs != kNoTimeLimit; }
+    bool awaitingReady() const { return !ready && readySince != 0; }
 };
 
 // Per player over a series: A sits first in the series' first game, B second.

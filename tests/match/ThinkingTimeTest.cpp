@@ -112,3 +112,37 @@ TEST_F(ThinkingTimeTest, TwoHumansFirstShotIsUntimed) {
 
 } // namespace
 } // namespace kestrel
+
+namespace kestrel {
+namespace {
+
+TEST_F(ThinkingTimeTest, EngineThatNeverAnswersIsReadyLosesWhenItHasALimit) {
+    test::FakeEngine alpha(dir_, "alpha", test::kPlayer);
+    test::FakeEngine beta(dir_, "beta", ""); // never answers
+    NewGameSettings settings = engines(alpha, beta);
+    settings.secondTime = 1;
+    MatchController controller(viewer_, test::physics());
+    ASSERT_TRUE(controller.startMatch(settings));
+    ASSERT_TRUE(finished(controller));
+    EXPECT_EQ(sentTo("alpha").back(), "GAMEOVER WIN");
+    EXPECT_EQ(sentTo("beta").back(), "GAMEOVER LOSE");
+    EXPECT_EQ(logValue("GameOverInfo", "ENDSTATE"), "TIMEOVER");
+    EXPECT_EQ(logValue("GameOverInfo", "LOSE"), "beta");
+    EXPECT_FALSE(logValue("0000", "POSITION"));
+}
+
+TEST_F(ThinkingTimeTest, SilentHandshakeWithoutLimitWaits) {
+    test::FakeEngine alpha(dir_, "alpha", test::kPlayer);
+    test::FakeEngine beta(dir_, "beta", "");
+    NewGameSettings settings = engines(alpha, beta);
+    settings.firstTime = 1; // alpha answers; beta has no limit
+    MatchController controller(viewer_, test::physics());
+    ASSERT_TRUE(controller.startMatch(settings));
+    EXPECT_FALSE(controller.waitUntilFinished(1500ms));
+    controller.abortMatch();
+    ASSERT_TRUE(finished(controller));
+    EXPECT_FALSE(logValue("GameOverInfo", "ENDSTATE"));
+}
+
+} // namespace
+} // namespace kestrel
