@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build test run bench format clean
+.PHONY: all deps configure build test run bench screenshot format clean
 
 all: build
 
@@ -25,6 +25,9 @@ run: build
 
 bench: build
 	@scripts/bench.sh $(BUILD)
+
+screenshot: build
+	@scripts/screenshot.sh $(BUILD)
 
 format:
 	@find src tests bench engines -name '*.cpp' -o -name '*.h' | xargs -r clang-format -i

@@ -484,8 +484,14 @@ void CKestrelDlg::refreshScoreBoard() {
 void CKestrelDlg::exchangeTexts() {
     statusLabel_->setText(text(state().statusText()));
     const ScoreCells cells = state().scoreCells();
-    for (std::size_t i = 0; i < cells.size(); ++i)
-        cells_[i]->setText(text(cells[i]));
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        QLabel* cell = cells_[i];
+        const QString shown = text(cells[i]);
+        cell->setText(shown);
+        // A name wider than its cell shows its beginning rather than its middle.
+        const bool fits = cell->fontMetrics().horizontalAdvance(shown) <= cell->width();
+        cell->setAlignment(Qt::AlignVCenter | (fits ? Qt::AlignHCenter : Qt::AlignLeft));
+    }
 }
 
 QImage CKestrelDlg::shownImage(ControlId view) const {
