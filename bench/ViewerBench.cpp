@@ -1,0 +1,87 @@
+// Figures of the viewer's drawing, in milliseconds: one DrawRink with an aim point (the
+// guide line re-runs the shot for each of its points) and one animation frame (a drawing
+// without aim, stretched into the window as the screen shows it).
+#include "model/PhysicsLibrary.h"
+#include "viewer/DisplayOptions.h"
+#include "viewer/window/RinkRenderer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QPainter>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+using namespace kestrel;
+
+const ShotPhysics& physics() {
+    static const std::unique_ptr<PhysicsLibrary> library = [] {
+        std::string error;
+        auto loaded = PhysicsLibrary::load(error);
+        if (!loaded) {
+            std::fprintf(stderr, "bench_viewer: %s\n", error.c_str());
+            std::exit(1);
+        }
+        return loaded;
+    }();
+    return *library;
+}
+
+// The pictures the build draws into bin/System/Image.
+const RinkImages& images() {
+    static const RinkImages loaded = RinkImages::load();
+    return loaded;
+}
+
+// Eight stones in and around the house, the ninth to be thrown.
+RinkScene midEnd() {
+    RinkScene scene;
+    scene.state = zeroState(10);
+    scene.state.shot = 8;
+    const float stones[8][2] = {{2.375f, 4.88f}, {2.1f, 5.3f}, {2.6f, 4.5f}, {2.4f, 6.9f},
+                                {1.9f, 4.2f},    {2.9f, 5.6f}, {2.3f, 8.1f}, {2.5f, 3.9f}};
+    for (int i = 0; i < 8; ++i) {
+        scene.state.stones[i][0] = stones[i][0];
+        scene.state.stones[i][1] = stones[i][1];
+    }
+    scene.statusShown = true;
+    return scene;
+}
+
+void BM_DrawRinkWithAim(benchmark::State& state) {
+    const RinkRenderer renderer(images(), &physics());
+    RinkScene scene = midEnd();
+    // A draw to the tee.
+    scene.aimX = 118;
+    scene.aimY = 243;
+    for (auto _ : state) {
+        RinkFrame frame = renderer.draw(scene);
+        benchmark::DoNotOptimize(frame.viewA.constBits());
+    }
+    const ShotVector shot = physics().createShot({2.375f, 4.88f, 0, {}});
+    state.counters["guide_points"] =
+        static_cast<double>(sampleGuidePath(physics(), shot).viewA.size());
+}
+BENCHMARK(BM_DrawRinkWithAim)->Unit(benchmark::kMillisecond);
+
+void BM_AnimationFrame(benchmark::State& state) {
+    const RinkRenderer renderer(images(), &physics());
+    const RinkScene scene = midEnd();
+    QImage screen(kClientWidth, kClientHeight, QImage::Format_RGB32);
+    for (auto _ : state) {
+        const RinkFrame frame = renderer.draw(scene);
+        QPainter painter(&screen);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRect(84, 36, frame.viewA.width(), frame.viewA.height()), frame.viewA);
+        painter.drawImage(QRect(11, 36, frame.viewB.width(), frame.viewB.height()), frame.viewB);
+        painter.end();
+        benchmark::DoNotOptimize(screen.constBits());
+    }
+}
+BENCHMARK(BM_AnimationFrame)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
