@@ -50,8 +50,9 @@ int main(int argc, char** argv) {
     const DeveloperOptions developer = developerOptions(QApplication::arguments());
 
     kestrel::CKestrelDlg window;
+    // Without the physics library the user has seen why; no window is shown.
     if (!window.startUp())
-        return 0;
+        return 1;
     window.show();
     if (kestrel::ConsoleWindow* console = window.console())
         console->move(window.frameGeometry().topRight() + QPoint(8, 0));
