@@ -542,6 +542,7 @@ TEST_F(WindowTest, ClosingKillsAndReapsTheEngines) {
     std::filesystem::permissions(engine, std::filesystem::perms::owner_all);
 
     auto window = startedWindow();
+    window->show();
     NewGameSettings game;
     game.firstEngine = engine.string();
     game.secondEngine = engine.string();
@@ -556,7 +557,9 @@ TEST_F(WindowTest, ClosingKillsAndReapsTheEngines) {
     }
     ASSERT_EQ(started.size(), 2u);
 
-    window->close();
+    // "閉じる(&C)" takes the same way as the close box.
+    window->menuAction(kCommandClose)->trigger();
+    EXPECT_FALSE(window->isVisible());
     for (pid_t pid : started) {
         // Reaped, not a zombie: the process id is gone.
         EXPECT_EQ(::kill(pid, 0), -1) << pid;
