@@ -389,7 +389,7 @@ void CKestrelDlg::consoleWrite(std::string_view message) {
 }
 
 void CKestrelDlg::setReplayStep(std::function<void()> step) {
-    std::lock_guard guard(frameLock_);
+    std::lock_guard guard(handOverLock_);
     replayStep_ = std::move(step);
 }
 
@@ -401,7 +401,7 @@ void CKestrelDlg::playShotAnimation(const ShotVector& shot, const SheetState& fr
     hooks.replayNext = [this] {
         std::function<void()> step;
         {
-            std::lock_guard guard(frameLock_);
+            std::lock_guard guard(handOverLock_);
             step = replayStep_;
         }
         if (step)
@@ -441,7 +441,7 @@ void CKestrelDlg::showFrame(RinkFrame frame) {
         return;
     }
     {
-        std::lock_guard guard(frameLock_);
+        std::lock_guard guard(handOverLock_);
         pendingFrame_ = std::move(frame);
     }
     // Frames drawn faster than the screen shows them replace each other; the newest wins.
@@ -453,7 +453,7 @@ void CKestrelDlg::showFrame(RinkFrame frame) {
             framePosted_ = false;
             std::optional<RinkFrame> latest;
             {
-                std::lock_guard guard(frameLock_);
+                std::lock_guard guard(handOverLock_);
                 latest.swap(pendingFrame_);
             }
             if (latest)

@@ -152,7 +152,8 @@ private:
     std::atomic<bool> repaintPosted_{false};
     std::atomic<bool> elementsPosted_{false};
     std::atomic<bool> framePosted_{false};
-    mutable std::mutex frameLock_;
+    // Guards the frame handed from the animation thread and the replay step.
+    mutable std::mutex handOverLock_;
     std::optional<RinkFrame> pendingFrame_;
     std::function<void()> replayStep_;
 };
