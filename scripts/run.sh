@@ -6,6 +6,9 @@ build=$(realpath "${1:-build}")
 mkdir -p play
 cd play
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -x "$build/bin/kestrel" ]; then
+    # Until games can be set up in the window, it opens on a match of the sample engine
+    # against itself (KESTREL_DEMO_ENGINE= with an empty value opens it idle).
+    export KESTREL_DEMO_ENGINE="${KESTREL_DEMO_ENGINE-$build/bin/sample-engine}"
     exec "$build/bin/kestrel"
 fi
 if [ -x "$build/bin/kestrel-match" ] && [ -x "$build/bin/sample-engine" ]; then
