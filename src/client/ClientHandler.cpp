@@ -144,6 +144,7 @@ void ClientHandler::forwardToServer(const Line& line) {
 }
 
 void ClientHandler::resetForNewGame(const Line& line) {
+    std::lock_guard guard(stateLock_);
     SheetState state = viewer_.state().displayState();
     for (auto& stone : state.stones)
         stone[0] = stone[1] = 0.0f;
@@ -171,6 +172,7 @@ void ClientHandler::applyPosition(const Line& line) {
     int n = 0;
     while (n < kPositionNumbers && line.arg(static_cast<std::size_t>(n) + 1))
         ++n;
+    std::lock_guard guard(stateLock_);
     SheetState state = viewer_.state().displayState();
     const int stones = n / 2;
     for (int i = 0; i < stones; ++i) {
@@ -192,6 +194,7 @@ void ClientHandler::applySetState(const Line& line) {
     if (!shot || !end || !lastEnd || !side)
         return;
     // Stored as given: the status line and the score board read them within bounds.
+    std::lock_guard guard(stateLock_);
     SheetState state = viewer_.state().displayState();
     state.shot = readLenientInt(*shot);
     state.end = readLenientInt(*end);
@@ -202,6 +205,7 @@ void ClientHandler::applySetState(const Line& line) {
 }
 
 void ClientHandler::applyGameOver() {
+    std::lock_guard guard(stateLock_);
     SheetState state = viewer_.state().displayState();
     state.end = state.lastEnd;
     viewer_.state().setDisplayState(state);
@@ -212,6 +216,7 @@ void ClientHandler::applyScore(const Line& line) {
     const auto value = line.arg(1, client::kMaxLongWord);
     if (!value)
         return;
+    std::lock_guard guard(stateLock_);
     SheetState state = viewer_.state().displayState();
     if (state.end >= 0 && state.end < kMaxEnds) {
         state.score[state.end] = readLenientInt(*value);

@@ -10,6 +10,7 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <string_view>
 
 namespace kestrel {
@@ -65,6 +66,9 @@ private:
     ServerLink& server_;
     RelayEngine& relay_;
     ClientHandlerOptions options_;
+    // Serialises this handler's read-modify-write of the position shown, so that lines
+    // handled on different threads at once do not undo each other. Never held while waiting.
+    std::mutex stateLock_;
     // Last: its threads use the members above and are stopped before those go.
     SpeedTests speedTests_;
 };
