@@ -1,0 +1,130 @@
+#include "settings/NewGameForm.h"
+
+#include "model/LenientNumber.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+namespace kestrel {
+
+namespace {
+
+// Cuts to at most `limit` bytes without splitting a UTF-8 character, so a cut name or path
+// stays valid text in the settings file and in the window.
+std::string cut(std::string_view text, std::size_t limit) {
+    if (text.size() <= limit)
+        return std::string(text);
+    std::size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return std::string(text.substr(0, end));
+}
+
+std::string formatInt(int value) {
+    return std::to_string(value);
+}
+
+bool namesSomething(const std::string& path) {
+    std::error_code ignored;
+    return std::filesystem::exists(path, ignored);
+}
+
+struct Side {
+    bool isPlayer;
+    const std::string& nameBox;
+    const std::string& engineBox;
+    const char* key;
+    const char* invalidText;
+    std::string* name;
+    std::string* engine;
+};
+
+} // namespace
+
+std::string NewGameForm::endsEntryText(int position) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%13d", position + 1);
+    return text;
+}
+
+NewGameFields NewGameForm::load() const {
+    NewGameFields fields;
+    fields.firstName = settings_.getString("Player", "First", "");
+    fields.firstEngine = settings_.getString("AI", "First", "");
+    fields.secondName = settings_.getString("Player", "Second", "");
+    fields.secondEngine = settings_.getString("AI", "Second", "");
+    fields.gamesText = settings_.getString("Games", "Games", "1");
+    fields.series = settings_.getInt("Games", "Continuity", 0) == 1;
+    fields.firstIsPlayer = settings_.getInt("NewGame", "FirstRadio", 0) == 1;
+    fields.secondIsPlayer = settings_.getInt("NewGame", "SecondRadio", 0) == 1;
+    const int lastEnd = settings_.getInt("NewGame", "LastEnd", 9);
+    fields.endsEntry =
+        lastEnd >= 0 && lastEnd < NewGameFields::kEndsEntries ? lastEnd : NewGameFields::kNoEntry;
+    fields.firstTimeText = formatInt(settings_.getInt("RemainingTime", "First", 0));
+    fields.secondTimeText = formatInt(settings_.getInt("RemainingTime", "Second", 0));
+    fields.randomText = settings_.randomText();
+    fields.changePlayer = settings_.getInt("Option", "ChangePlayer", 1) == 1;
+    return fields;
+}
+
+NewGameForm::Outcome NewGameForm::confirm(const NewGameFields& fields) const {
+    NewGameSettings result;
+    const Side sides[] = {
+        {fields.firstIsPlayer, fields.firstName, fields.firstEngine, "First", kFirstPathInvalid,
+         &result.firstName, &result.firstEngine},
+        {fields.secondIsPlayer, fields.secondName, fields.secondEngine, "Second",
+         kSecondPathInvalid, &result.secondName, &result.secondEngine},
+    };
+    for (const Side& side : sides) {
+        // The kind of player is told by the engine path alone, so the other text is emptied.
+        if (side.isPlayer) {
+            side.engine->clear();
+            *side.name = cut(side.nameBox, kMaxPathOrName);
+            settings_.putString("Player", side.key, *side.name);
+        } else {
+            side.name->clear();
+            *side.engine = cut(side.engineBox, kMaxPathOrName);
+            if (!side.engine->empty() && !namesSomething(*side.engine))
+                return {std::nullopt, Refusal{side.invalidText, kErrorCaption}};
+            settings_.putString("AI", side.key, *side.engine);
+        }
+    }
+
+    if (fields.series) {
+        settings_.putString("Games", "Continuity", "1");
+        const std::string games = cut(fields.gamesText, kMaxNumberText);
+        settings_.putString("Games", "Games", games);
+        result.games = readLenientInt(games);
+    } else {
+        settings_.putString("Games", "Continuity", "0");
+        result.games = 0;
+    }
+
+    settings_.putString("NewGame", "FirstRadio", formatInt(fields.firstIsPlayer ? 1 : 0));
+    settings_.putString("NewGame", "SecondRadio", formatInt(fields.secondIsPlayer ? 1 : 0));
+
+    // A game of no ends cannot be played; the user chooses an entry and presses 開始 again.
+    if (fields.endsEntry < 0 || fields.endsEntry >= NewGameFields::kEndsEntries)
+        return {std::nullopt, Refusal{kNoEndsChosen, kErrorCaption}};
+    result.ends = fields.endsEntry + 1;
+    settings_.putString("NewGame", "LastEnd", formatInt(fields.endsEntry));
+
+    const std::string firstTime = cut(fields.firstTimeText, kMaxNumberText);
+    result.firstTime = readLenientInt(firstTime);
+    settings_.putString("RemainingTime", "First", firstTime);
+    const std::string secondTime = cut(fields.secondTimeText, kMaxNumberText);
+    result.secondTime = readLenientInt(secondTime);
+    settings_.putString("RemainingTime", "Second", secondTime);
+
+    const std::string random = cut(fields.randomText, kMaxNumberText);
+    result.random = randomValueOf(random);
+    settings_.putString("Random", "Random", random);
+
+    result.changePlayer = fields.changePlayer ? 1 : 0;
+    settings_.putString("Option", "ChangePlayer", formatInt(result.changePlayer));
+
+    return {result, std::nullopt};
+}
+
+} // namespace kestrel
