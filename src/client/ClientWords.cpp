@@ -5,7 +5,8 @@
 namespace kestrel::client {
 
 std::string_view cutLine(std::string_view line) {
-    return line.substr(0, line.find_first_of("\r\n"));
+    // The text a caller hands over ends at its NUL, like the buffer it came from.
+    return line.substr(0, line.find_first_of(std::string_view("\r\n\0", 3)));
 }
 
 ClientWords::ClientWords(std::string_view cutLine) : words_(protocol::wordsOf(cutLine)) {}

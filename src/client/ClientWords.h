@@ -14,7 +14,7 @@ inline constexpr std::size_t kMaxShortWord = 31;
 // Names, the SCORE value and the SPEED count: at most 1023 characters.
 inline constexpr std::size_t kMaxLongWord = 1023;
 
-// The line up to its first CR or LF.
+// The line up to its first CR or LF (or the NUL that ends its text).
 std::string_view cutLine(std::string_view line);
 
 class ClientWords {

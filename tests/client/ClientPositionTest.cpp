@@ -48,6 +48,7 @@ TEST_F(ClientPosition, StonesShotAndSideFromTheNumbersGiven) {
         {"POSITION 1 2 " + overLong + " 4", {{0, {1, 2}}}, 1, 1},
         {"POSITION 1 2\r\nPOSITION 3 4 5 6", {{0, {1, 2}}}, 1, 1},
         {"POSITION 1 2\t3 4", {{0, {1, 2}}}, 1, 1},
+        {std::string("POSITION 1 2\0 3 4", 17), {{0, {1, 2}}}, 1, 1},
     };
     for (const Case& c : cases) {
         for (bool fromServer : {false, true}) {
