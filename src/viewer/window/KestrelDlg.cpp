@@ -1,6 +1,7 @@
 #include "viewer/window/KestrelDlg.h"
 
 #include "dialogs/AboutDlg.h"
+#include "dialogs/NewGameDlg.h"
 #include "model/PhysicsLibrary.h"
 #include "replay/ShotAnimation.h"
 #include "viewer/DisplayOptions.h"
@@ -560,8 +561,11 @@ void CKestrelDlg::onCommand(int command) {
     case kCommandAbout:
         showAbout();
         break;
+    case kCommandNewGame:
+        newGameOrAbort();
+        break;
     default:
-        // New Game, network play, engine choice and the log replay are other windows' work.
+        // Network play, engine choice and the log replay are other windows' work.
         break;
     }
 }
@@ -632,6 +636,26 @@ void CKestrelDlg::openHelp() {
 void CKestrelDlg::showAbout() {
     CAboutDlg about(this);
     about.exec();
+}
+
+// The same item starts a match and, while one runs, aborts it.
+void CKestrelDlg::newGameOrAbort() {
+    if (!match_)
+        return;
+    if (state().gameRunning) {
+        match_->abortMatch();
+        return;
+    }
+    std::optional<NewGameSettings> chosen;
+    if (options_.runNewGameDialog) {
+        chosen = options_.runNewGameDialog(this);
+    } else {
+        CNewGameDlg dialog(this, options_.settings);
+        if (dialog.exec() == QDialog::Accepted)
+            chosen = dialog.result();
+    }
+    if (chosen)
+        match_->startMatch(*chosen);
 }
 
 // ---- zoom input ----

@@ -53,6 +53,8 @@ public:
         std::function<MessageAnswer(const std::string& text, const std::string& caption,
                                     MessageButtons buttons)>
             answerMessageBox;
+        // Runs the New Game dialog in place of a person (tests); nothing when cancelled.
+        std::function<std::optional<NewGameSettings>(QWidget* parent)> runNewGameDialog;
     };
 
     explicit CKestrelDlg(Options options);
@@ -116,6 +118,7 @@ private:
     void openConsole();
     void openHelp();
     void showAbout();
+    void newGameOrAbort();
 
     void applyElements();
     void exchangeTexts();
