@@ -12,14 +12,16 @@ void refreshScoreCells(ScoreCells& cells, const SheetState& shown) {
         return cells[static_cast<std::size_t>(index)];
     };
 
-    int first = 0;
-    int second = 0;
+    // Wide sums: a score from outside may be any 32-bit value, whose magnitude or total
+    // would overflow an int.
+    long long first = 0;
+    long long second = 0;
     bool written = false;
     // A positive entry is the first player's points; zero or below the second player's
     // (zero being a blank end).
     const auto writeEnd = [&](int k) {
-        const int v = shown.score[k];
-        const std::string points = std::to_string(std::abs(v));
+        const long long v = shown.score[k];
+        const std::string points = std::to_string(std::llabs(v));
         if (v > 0) {
             cell(kFirstEndCells + k) = points;
             cell(kSecondEndCells + k) = "0";
@@ -27,7 +29,7 @@ void refreshScoreCells(ScoreCells& cells, const SheetState& shown) {
         } else {
             cell(kFirstEndCells + k) = "0";
             cell(kSecondEndCells + k) = points;
-            second += std::abs(v);
+            second += std::llabs(v);
         }
         written = true;
     };
