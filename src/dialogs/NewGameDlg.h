@@ -61,7 +61,7 @@ public:
     explicit CNewGameDlg(QWidget* parent, SettingsFile settings = SettingsFile());
 
     // What the New Game command reads after the dialog closed with 開始.
-    const NewGameSettings& result() const { return result_; }
+    const NewGameSettings& newGameSettings() const { return result_; }
 
     QWidget* control(int id) const;
     // The controls that take the focus, in the order the Tab key visits them.

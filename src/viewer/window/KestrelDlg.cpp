@@ -652,7 +652,7 @@ void CKestrelDlg::newGameOrAbort() {
     } else {
         CNewGameDlg dialog(this, options_.settings);
         if (dialog.exec() == QDialog::Accepted)
-            chosen = dialog.result();
+            chosen = dialog.newGameSettings();
     }
     if (chosen)
         match_->startMatch(*chosen);
