@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 #include <chrono>
 #include <optional>
@@ -304,6 +305,41 @@ TEST_F(NewGameDlgTest, TheNewGameItemStartsAndAbortsAMatch) {
     }
     EXPECT_FALSE(window.matchController()->matchActive());
     window.shutDown();
+}
+
+// Without a stand-in the item runs the real dialog modally; 開始 in it starts the match with
+// what it shows and writes the settings of the window.
+TEST_F(NewGameDlgTest, TheNewGameItemRunsTheDialog) {
+    const test::WorkingDirectory here(dir_.path());
+    test::writeFile(settingsPath(), "[NewGame]\nFirstRadio=1\nSecondRadio=1\nLastEnd=2\n");
+    CKestrelDlg::Options options;
+    options.settings = SettingsFile(settingsPath());
+    options.captureStdout = false;
+    options.imageDir = dir_.path();
+    options.answerMessageBox = [](const std::string&, const std::string&, MessageButtons) {
+        return MessageAnswer::Ok;
+    };
+    CKestrelDlg window(std::move(options));
+    ASSERT_TRUE(window.startUp());
+
+    bool seen = false;
+    QTimer::singleShot(0, &window, [&seen] {
+        auto* dialog = dynamic_cast<CNewGameDlg*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        seen = true;
+        box(*dialog, Dlg::FirstName)->setText(QStringLiteral("一郎"));
+        static_cast<QPushButton*>(dialog->control(Dlg::StartButton))->click();
+    });
+    window.menuAction(kCommandNewGame)->trigger();
+    ASSERT_TRUE(seen);
+    EXPECT_TRUE(window.matchController()->matchActive());
+    EXPECT_EQ(window.state().gameRunning, 1);
+    EXPECT_EQ(stored("Player", "First"), "一郎");
+    EXPECT_EQ(stored("NewGame", "LastEnd"), "2");
+
+    window.shutDown();
+    EXPECT_FALSE(window.matchController() && window.matchController()->matchActive());
 }
 
 } // namespace
