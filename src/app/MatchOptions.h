@@ -1,7 +1,7 @@
 // Command line of kestrel-match.
 #pragma once
 
-#include "match/NewGameSettings.h"
+#include "settings/NewGameSettings.h"
 
 #include <optional>
 #include <string>

@@ -6,7 +6,7 @@
 //   KESTREL_SCREENSHOT=FILE: after KESTREL_SCREENSHOT_AFTER seconds (default 20) the window
 //     saves a picture of itself to FILE (PNG) and closes.
 #include "match/ChildProcess.h"
-#include "match/NewGameSettings.h"
+#include "settings/NewGameSettings.h"
 #include "viewer/window/KestrelDlg.h"
 
 #include <QApplication>

@@ -3,8 +3,8 @@
 // class only builds the controls, applies their enabling rules and moves texts in and out.
 #pragma once
 
-#include "match/NewGameSettings.h"
 #include "settings/NewGameForm.h"
+#include "settings/NewGameSettings.h"
 #include "settings/SettingsFile.h"
 
 #include <QDialog>

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "match/MatchRecord.h"
-#include "match/NewGameSettings.h"
 #include "match/TrafficLog.h"
 #include "model/ShotPhysics.h"
+#include "settings/NewGameSettings.h"
 #include "settings/SettingsFile.h"
 #include "viewer/Viewer.h"
 

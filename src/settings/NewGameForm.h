@@ -3,7 +3,7 @@
 // the settings handed to the New Game command. The dialog only moves texts in and out.
 #pragma once
 
-#include "match/NewGameSettings.h"
+#include "settings/NewGameSettings.h"
 #include "settings/SettingsFile.h"
 
 #include <cstddef>
