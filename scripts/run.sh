@@ -6,8 +6,8 @@ build=$(realpath "${1:-build}")
 mkdir -p play
 cd play
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -x "$build/bin/kestrel" ]; then
-    # Until games can be set up in the window, it opens on a match of the sample engine
-    # against itself (KESTREL_DEMO_ENGINE= with an empty value opens it idle).
+    # The window opens on a match of the sample engine against itself, so there is
+    # something to watch at once; KESTREL_DEMO_ENGINE= (empty) opens it idle.
     export KESTREL_DEMO_ENGINE="${KESTREL_DEMO_ENGINE-$build/bin/sample-engine}"
     exec "$build/bin/kestrel"
 fi
