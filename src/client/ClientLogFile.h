@@ -7,8 +7,9 @@
 
 namespace kestrel {
 
-// Creates (or empties) "Log/<first> - <second> [YYYY-MM-DD hhmmss].ksl" below
-// `baseDirectory`, creating "Log" when the first attempt fails, and writes nothing into it.
+// Creates "Log/<first> - <second> [YYYY-MM-DD hhmmss].ksl" below `baseDirectory` as a match
+// log is created (a taken name gets a number, so an earlier log is never emptied), and
+// writes nothing into it.
 // Returns the file's path, or an empty path when the names cannot become a file there (a
 // "/" or NUL in a name, a name longer than 1023 characters, a path over 1023) or the file
 // cannot be made.

@@ -112,14 +112,13 @@ TEST_F(ClientNewGame, NamesAndTheLogFile) {
     }
 }
 
-TEST_F(ClientNewGame, EmptiesAnExistingLogOfTheSameName) {
+TEST_F(ClientNewGame, KeepsAnExistingLogOfTheSameName) {
     fs::create_directory(dir / "Log");
     const fs::path log = dir / (std::string("Log/alice - bob") + kStamp);
     writeFile(log, "[GameInfo]\nFirst=alice\n");
     serverLine("NEWGAME alice bob");
-    ASSERT_TRUE(fs::exists(log));
-    EXPECT_EQ(fs::file_size(log), 0u);
-    EXPECT_EQ(filesBelow(dir.path()).size(), 1u);
+    EXPECT_EQ(readFile(log), "[GameInfo]\nFirst=alice\n");
+    EXPECT_EQ(filesBelow(dir.path()).size(), 2u);
 }
 
 TEST_F(ClientNewGame, OnlyFromTheServer) {
