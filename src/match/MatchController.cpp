@@ -234,23 +234,29 @@ void MatchController::gameStartTask() {
         MatchRecord& match = *match_;
         const int games = match.gamesRemaining + 1;
         viewer_.setCaption(games > 1 ? format("連続対戦 1/%d", games) : kIdleCaption);
-        // Every ready mark is settled before the first ISREADY goes out, so a quick READYOK
-        // can never be cleared again or meet a seat not yet marked.
-        for (int seat = 0; seat < 2; ++seat) {
-            PlayerSlot& slot = match.slot(seat);
-            match.human[static_cast<std::size_t>(seat)] = slot.isHuman();
-            slot.ready = slot.isHuman();
-            slot.readySince = slot.isHuman() ? 0 : startTick();
-            if (!slot.isHuman())
+        settleReadyMarks(match);
+        for (int seat = 0; seat < 2; ++seat)
+            if (!match.slot(seat).isHuman())
                 engines.push_back(match.engines[static_cast<std::size_t>(seat)]);
-        }
-        if (engines.empty())
-            match.log.writePositionAndState(match.state);
     }
     for (const auto& channel : engines) {
         spawn([this, channel] { readerTask(channel); });
         channel->send(protocol::kIsReady);
     }
+}
+
+// Every ready mark is settled before the first ISREADY goes out, so a quick READYOK can never
+// be cleared again or meet a seat not yet marked. A seat is human exactly when it has no
+// channel; two human seats need no handshake, so their opening is logged at once.
+void MatchController::settleReadyMarks(MatchRecord& match) {
+    for (int seat = 0; seat < 2; ++seat) {
+        PlayerSlot& slot = match.slot(seat);
+        match.human[static_cast<std::size_t>(seat)] = slot.isHuman();
+        slot.ready = slot.isHuman();
+        slot.readySince = slot.isHuman() ? 0 : startTick();
+    }
+    if (match.human[0] && match.human[1])
+        match.log.writePositionAndState(match.state);
 }
 
 void MatchController::readerTask(std::shared_ptr<PlayerChannel> channel) {
@@ -523,12 +529,7 @@ void MatchController::startNextGame(MatchRecord& match) {
     match.random = randomValueOf(randomText);
     match.log.write("GameInfo", "Random", randomText);
 
-    for (int seat = 0; seat < 2; ++seat) {
-        PlayerSlot& slot = match.slot(seat);
-        match.human[static_cast<std::size_t>(seat)] = slot.isHuman();
-        slot.ready = slot.isHuman();
-        slot.readySince = slot.isHuman() ? 0 : startTick();
-    }
+    settleReadyMarks(match);
     bool sentBefore = false;
     for (int seat = 0; seat < 2; ++seat) {
         PlayerSlot& slot = match.slot(seat);
@@ -539,8 +540,6 @@ void MatchController::startNextGame(MatchRecord& match) {
         slot.channel->send(protocol::kIsReady);
         sentBefore = true;
     }
-    if (match.human[0] && match.human[1])
-        match.log.writePositionAndState(match.state);
     showState(match.state);
     viewer_.requestRepaint();
 }

@@ -81,7 +81,7 @@ private:
     void reapFinishedTasks();
 
     void gameStartTask();
-    void prepareGame(MatchRecord& match); // ready marks, reader tasks, ISREADY
+    void settleReadyMarks(MatchRecord& match);
     void readerTask(std::shared_ptr<PlayerChannel> channel);
     void handleReply(std::string_view bytes, PlayerChannel* from);
     void handleReadyOk(MatchRecord& match, int seat);
