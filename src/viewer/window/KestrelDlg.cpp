@@ -167,7 +167,8 @@ void CKestrelDlg::buildControls() {
     button(ControlId::ReplayLast, ">>");
     commandBox_ = new QLineEdit(client_);
     controls_[id(ControlId::CommandBox)] = commandBox_;
-    button(ControlId::SendButton, "送信");
+    connect(button(ControlId::SendButton, "送信"), &QPushButton::clicked, this,
+            [this] { submitCommand(); });
 
     for (const ControlRect& rect : baseLayout()) {
         QWidget* widget = controls_.at(rect.id);
@@ -217,7 +218,6 @@ void CKestrelDlg::buildMenus() {
 bool CKestrelDlg::startUp() {
     state().setWindowScale(1.0f);
     images_ = options_.imageDir ? RinkImages::loadFrom(*options_.imageDir) : RinkImages::load();
-    curlChoice_ = 0;
 
     SheetState empty{};
     empty.lastEnd = kMaxEnds;
@@ -245,6 +245,8 @@ bool CKestrelDlg::startUp() {
     }
     renderer_ = std::make_unique<RinkRenderer>(images_, physics_.get());
     match_ = std::make_unique<MatchController>(*this, *physics_, options_.settings);
+    clientHandler_ = std::make_unique<ClientHandler>(*this, *physics_, noServer_, noRelay_);
+    commandEntry_ = std::make_unique<CommandEntry>(state(), aim_, *match_, *clientHandler_);
 
     state().setRandomValue(options_.settings.randomValue());
     state().gameRunning = 0;
@@ -272,6 +274,7 @@ void CKestrelDlg::shutDown() {
     shutDown_ = true;
     // From here message boxes answer at once and animations stop at their next frame.
     closing_ = true;
+    commandEntry_.reset();
     if (match_) {
         // The engines go first, without waiting for a handler that may hold the match.
         match_->killEngines();
@@ -288,6 +291,7 @@ void CKestrelDlg::shutDown() {
         }
         winder.join();
     }
+    clientHandler_.reset();
     joinAnimations();
     capture_.reset();
     if (console_)
@@ -430,7 +434,7 @@ void CKestrelDlg::drawRink(const SheetState& shown, std::uint16_t aimX, std::uin
     scene.state = shown;
     scene.endLeader = state().endLeader != 0 ? 1 : 0;
     scene.statusShown = !state().statusText().empty();
-    scene.curlChoice = curlChoice_;
+    scene.curlChoice = aim_.curlChoice();
     scene.aimX = aimX;
     scene.aimY = aimY;
     showFrame(renderer_->draw(scene));
@@ -661,14 +665,28 @@ void CKestrelDlg::newGameOrAbort() {
 // ---- zoom input ----
 
 bool CKestrelDlg::eventFilter(QObject* watched, QEvent* event) {
-    // Every input event reaches the window's top-level QWindow once before any widget sees
-    // it; that is where the zoom input is taken, and only while no modal dialog is open.
-    if (watched != windowHandle() || !isEnabled() || QApplication::activeModalWidget())
+    // The mouse over the client area and the controls that leave it alone: aiming.
+    if (watched == client_) {
+        mouseInput(event);
         return false;
+    }
+    // Every input event reaches the window's top-level QWindow once before any widget sees
+    // it; that is where Enter and the zoom input are taken, and only while no modal dialog
+    // is open. Neither is consumed.
+    if (watched == windowHandle() && isEnabled() && !QApplication::activeModalWidget())
+        windowInput(event);
+    return false;
+}
+
+void CKestrelDlg::windowInput(QEvent* event) {
     const float scale = state().windowScale();
     switch (event->type()) {
     case QEvent::KeyPress: {
         const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            submitCommand();
+            break;
+        }
         if (!(key->modifiers() & Qt::ControlModifier) || (key->modifiers() & Qt::KeypadModifier))
             break;
         if (key->key() == Qt::Key_Semicolon)
@@ -690,7 +708,55 @@ bool CKestrelDlg::eventFilter(QObject* watched, QEvent* event) {
     default:
         break;
     }
-    return false;
+}
+
+// ---- aiming and the command box ----
+
+void CKestrelDlg::mouseInput(QEvent* event) {
+    const auto type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
+        type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        return;
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    const QPoint at = mouse->position().toPoint();
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        // A second quick press is a double click here; it aims as a press does.
+        if (mouse->button() == Qt::LeftButton)
+            aim_.leftButtonDown(at.x(), at.y());
+        else if (mouse->button() == Qt::RightButton)
+            aim_.rightButton();
+        break;
+    case QEvent::MouseMove: {
+        const bool leftAlone = mouse->buttons() == Qt::LeftButton &&
+                               !(mouse->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier));
+        aim_.mouseMove(at.x(), at.y(), leftAlone);
+        break;
+    }
+    case QEvent::MouseButtonRelease:
+        if (mouse->button() == Qt::LeftButton)
+            aim_.leftButtonUp(at.x(), at.y());
+        break;
+    default:
+        break;
+    }
+}
+
+void CKestrelDlg::setCommandText(const std::string& line) {
+    commandBox_->setText(text(line));
+}
+
+void CKestrelDlg::drawAim(std::uint16_t x, std::uint16_t y) {
+    drawRink(state().displayState(), x, y);
+}
+
+void CKestrelDlg::submitCommand() {
+    if (!commandEntry_)
+        return;
+    const std::string typed = commandBox_->text().toStdString();
+    commandBox_->clear();
+    commandEntry_->submit(typed);
 }
 
 } // namespace kestrel

@@ -4,9 +4,13 @@
 // window's own thread.
 #pragma once
 
+#include "client/ClientHandler.h"
+#include "client/ClientLinks.h"
+#include "client/CommandEntry.h"
 #include "match/MatchController.h"
 #include "model/ShotPhysics.h"
 #include "settings/SettingsFile.h"
+#include "viewer/AimInput.h"
 #include "viewer/Viewer.h"
 #include "viewer/window/ConsoleWindow.h"
 #include "viewer/window/ImageView.h"
@@ -32,7 +36,7 @@
 
 namespace kestrel {
 
-class CKestrelDlg : public QMainWindow, public Viewer {
+class CKestrelDlg : public QMainWindow, public Viewer, private AimSurface {
 public:
     static constexpr const char* kInitialCaption = "Kestrel - 未接続";
     static constexpr const char* kConsoleShownText = "コンソールウィンドウの非表示(&C)";
@@ -87,7 +91,12 @@ public:
     // ">" is enabled.
     void setReplayStep(std::function<void()> step);
 
-    int curlChoice() const { return curlChoice_.load(); }
+    int curlChoice() const { return aim_.curlChoice(); }
+    const AimInput& aim() const { return aim_; }
+    // The handler of protocol lines typed outside a local match.
+    ClientHandler* clientHandler() { return clientHandler_.get(); }
+    // Sends the command box (the Send button and Enter).
+    void submitCommand();
 
     // The widgets by control id, the menu actions by command id, the menus; for the parts of
     // the window built elsewhere and for tests.
@@ -106,6 +115,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    // AimSurface
+    void setCommandText(const std::string& text) override;
+    void drawAim(std::uint16_t x, std::uint16_t y) override;
+
 private:
     void buildControls();
     void buildMenus();
@@ -119,6 +132,8 @@ private:
     void openHelp();
     void showAbout();
     void newGameOrAbort();
+    void windowInput(QEvent* event);
+    void mouseInput(QEvent* event);
 
     void applyElements();
     void exchangeTexts();
@@ -133,6 +148,12 @@ private:
     std::unique_ptr<ShotPhysics> physics_;
     std::unique_ptr<RinkRenderer> renderer_;
     std::unique_ptr<MatchController> match_;
+    // No game server and no relay engine yet: lines typed outside a match act locally.
+    NoServer noServer_;
+    NoRelayEngine noRelay_;
+    std::unique_ptr<ClientHandler> clientHandler_;
+    AimInput aim_{state(), *this};
+    std::unique_ptr<CommandEntry> commandEntry_;
     std::unique_ptr<ConsoleWindow> console_;
     std::unique_ptr<StdoutCapture> capture_;
 
@@ -149,7 +170,6 @@ private:
     // The widgets whose font follows the window scale; the command box keeps its own.
     std::vector<QWidget*> scaledFontWidgets_;
 
-    std::atomic<int> curlChoice_{0};
     std::atomic<bool> closing_{false};
     bool shutDown_ = false;
     std::atomic<bool> repaintPosted_{false};

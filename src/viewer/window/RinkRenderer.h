@@ -5,6 +5,7 @@
 #pragma once
 
 #include "model/ShotPhysics.h"
+#include "viewer/AimInput.h"
 #include "viewer/window/RinkImages.h"
 
 #include <QColor>
@@ -17,14 +18,12 @@
 namespace kestrel {
 
 // Both views map the sheet directly: origin at the top-left pixel, no offset.
-inline constexpr float kPixelsPerMetreA = 49.89474f;
+inline constexpr float kPixelsPerMetreA = kViewAPixelsPerMetre;
 inline constexpr float kPixelsPerMetreB = 13.26318f;
 inline constexpr float kStoneSideA = 14.469475f;
 inline constexpr float kStoneSideB = 3.846322f;
 inline constexpr float kStoneRadius = 0.145f;
 
-// An aim coordinate with this value means no aim overlay.
-inline constexpr std::uint16_t kNoAim = 65535;
 inline constexpr int kMaxGuidePoints = 4096;
 
 // Guide line colours by the seat to move.
