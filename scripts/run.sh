@@ -6,9 +6,13 @@ build=$(realpath "${1:-build}")
 mkdir -p play
 cd play
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -x "$build/bin/kestrel" ]; then
-    # The window opens on a match of the sample engine against itself, so there is
-    # something to watch at once; KESTREL_DEMO_ENGINE= (empty) opens it idle.
-    export KESTREL_DEMO_ENGINE="${KESTREL_DEMO_ENGINE-$build/bin/sample-engine}"
+    # A first run gets settings under which the New Game dialog opens on a game of the
+    # person at the screen against the sample engine; later runs keep what was chosen.
+    if [ ! -e zevev.ini ]; then
+        printf '[Player]\nFirst=Player\n[AI]\nFirst=%s\nSecond=%s\n[NewGame]\nFirstRadio=1\nSecondRadio=0\nLastEnd=9\n' \
+            "$build/bin/sample-engine" "$build/bin/sample-engine" > zevev.ini
+    fi
+    # KESTREL_DEMO_ENGINE=path opens the window on a match of that engine against itself.
     exec "$build/bin/kestrel"
 fi
 if [ -x "$build/bin/kestrel-match" ] && [ -x "$build/bin/sample-engine" ]; then

@@ -1,16 +1,13 @@
 // kestrel-match: one local match (or a series) between two engines, without a window.
 #include "app/MatchOptions.h"
+#include "app/SignalWatcher.h"
 #include "match/ChildProcess.h"
 #include "match/MatchController.h"
 #include "model/PhysicsLibrary.h"
 #include "settings/SettingsFile.h"
 #include "viewer/HeadlessViewer.h"
 
-#include <atomic>
-#include <csignal>
 #include <cstdio>
-#include <pthread.h>
-#include <thread>
 
 namespace {
 
@@ -29,43 +26,6 @@ const char* resultText(const MatchEvents::GameOver& game) {
     }
     return "draw";
 }
-
-// Ctrl-C and termination requests arrive here, on a thread of their own, so that the match
-// can be aborted in order: engines killed and reaped, logs left as an aborted game leaves
-// them. SIGUSR1 only wakes the thread when the match is over.
-class SignalWatcher {
-public:
-    explicit SignalWatcher(std::function<void()> onInterrupt) {
-        sigemptyset(&set_);
-        sigaddset(&set_, SIGINT);
-        sigaddset(&set_, SIGTERM);
-        sigaddset(&set_, SIGUSR1);
-        // Blocked before any other thread exists, so every thread inherits the mask.
-        pthread_sigmask(SIG_BLOCK, &set_, nullptr);
-        thread_ = std::thread([this, onInterrupt = std::move(onInterrupt)] {
-            int signal = 0;
-            while (sigwait(&set_, &signal) == 0) {
-                if (signal == SIGUSR1)
-                    return;
-                interrupted_ = true;
-                onInterrupt();
-            }
-        });
-    }
-    ~SignalWatcher() {
-        pthread_kill(thread_.native_handle(), SIGUSR1);
-        thread_.join();
-    }
-    SignalWatcher(const SignalWatcher&) = delete;
-    SignalWatcher& operator=(const SignalWatcher&) = delete;
-
-    bool interrupted() const { return interrupted_; }
-
-private:
-    sigset_t set_;
-    std::atomic<bool> interrupted_{false};
-    std::thread thread_;
-};
 
 } // namespace
 

@@ -5,11 +5,13 @@
 //     against itself.
 //   KESTREL_SCREENSHOT=FILE: after KESTREL_SCREENSHOT_AFTER seconds (default 20) the window
 //     saves a picture of itself to FILE (PNG) and closes.
+#include "app/SignalWatcher.h"
 #include "match/ChildProcess.h"
 #include "settings/NewGameSettings.h"
 #include "viewer/window/KestrelDlg.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QTimer>
 
 #include <clocale>
@@ -39,10 +41,33 @@ DeveloperOptions developerOptions(const QStringList& arguments) {
     return options;
 }
 
+// Closes the main window as its close box does. A modal dialog or message box goes first
+// (answered as cancelled): its caller may be a match task that the window's shutdown waits
+// for, and the shutdown must not run beneath the box's own event loop.
+void closeMainWindow() {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        QTimer::singleShot(10, qApp, closeMainWindow);
+        return;
+    }
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* window = dynamic_cast<kestrel::CKestrelDlg*>(widget))
+            window->close();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     kestrel::ignoreSigpipe();
+    // Ctrl-C or a termination request closes the windows as the close box does: the match
+    // is aborted and its engines are killed and reaped before the program ends.
+    kestrel::SignalWatcher interrupts([] {
+        if (QCoreApplication* instance = QCoreApplication::instance())
+            QMetaObject::invokeMethod(instance, closeMainWindow, Qt::QueuedConnection);
+    });
     QApplication app(argc, argv);
     // Protocol lines and logs format numbers with %f: they keep the '.' whatever the
     // user's locale says.
@@ -75,5 +100,6 @@ int main(int argc, char** argv) {
                          developer.screenshot.c_str());
             window.close();
         });
-    return app.exec();
+    const int status = app.exec();
+    return interrupts.interrupted() ? 130 : status;
 }
