@@ -182,6 +182,13 @@ TEST_F(PlayInWindowTest, EnterAndSendOutsideAMatch) {
     static_cast<QPushButton*>(window_->control(static_cast<int>(ControlId::SendButton)))->click();
     EXPECT_EQ(window_->state().randomValue(), 0.5f);
     EXPECT_EQ(commandText(), "");
+
+    // An animation disables the box and the button; Enter still sends what the box held.
+    commandBox()->setText("SETRAND 0.75");
+    commandBox()->setEnabled(false);
+    key(Qt::Key_Return);
+    EXPECT_EQ(window_->state().randomValue(), 0.75f);
+    EXPECT_EQ(commandText(), "");
 }
 
 TEST_F(PlayInWindowTest, EnterBelongsToAnOpenModalDialog) {
@@ -222,6 +229,9 @@ TEST_F(PlayInWindowTest, APersonPlaysAGameAgainstTheSampleEngineWithTheMouse) {
     ASSERT_EQ(window_->state().gameRunning, 1);
     EXPECT_EQ(window_->menuAction(kCommandNewGame)->text(), "ゲームの中断(&S)");
 
+    const auto label = [&](ControlId id) {
+        return static_cast<QLabel*>(window_->control(static_cast<int>(id)))->text();
+    };
     int thrown = 0;
     int lastTurn = -1;
     const auto deadline = Clock::now() + std::chrono::seconds(120);
@@ -231,6 +241,15 @@ TEST_F(PlayInWindowTest, APersonPlaysAGameAgainstTheSampleEngineWithTheMouse) {
         const int turn = shown.end * 16 + shown.shot;
         if (window_->state().animating == 0 && shown.shot < 16 && shown.sideToMove == 0 &&
             turn != lastTurn) {
+            if (thrown == 0) {
+                // The person's clock runs in its label while the person thinks.
+                const auto thinking = Clock::now() + std::chrono::seconds(5);
+                while (label(ControlId::FirstTimeValue) == "600" && Clock::now() < thinking) {
+                    QCoreApplication::processEvents();
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                }
+                EXPECT_LT(label(ControlId::FirstTimeValue).toInt(), 600);
+            }
             // Draws around the house, a different spot every time.
             click({193 + (thrown % 3) * 10, 270 + (thrown % 4) * 6});
             key(Qt::Key_Return);
@@ -261,9 +280,6 @@ TEST_F(PlayInWindowTest, APersonPlaysAGameAgainstTheSampleEngineWithTheMouse) {
     EXPECT_FALSE(cell(kFirstTotalCell).isEmpty());
     EXPECT_EQ(window_->menuAction(kCommandNewGame)->text(), "新しいゲーム(&S)");
     // Both clocks were shown counting down from the limit.
-    const auto label = [&](ControlId id) {
-        return static_cast<QLabel*>(window_->control(static_cast<int>(id)))->text();
-    };
     EXPECT_FALSE(label(ControlId::FirstTimeValue).isEmpty());
     EXPECT_LE(label(ControlId::FirstTimeValue).toInt(), 600);
     EXPECT_LE(label(ControlId::SecondTimeValue).toInt(), 600);
