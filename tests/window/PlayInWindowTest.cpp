@@ -248,7 +248,9 @@ TEST_F(PlayInWindowTest, APersonPlaysAGameAgainstTheSampleEngineWithTheMouse) {
                     QCoreApplication::processEvents();
                     std::this_thread::sleep_for(std::chrono::milliseconds(10));
                 }
-                EXPECT_LT(label(ControlId::FirstTimeValue).toInt(), 600);
+                const int shownSeconds = label(ControlId::FirstTimeValue).toInt();
+                EXPECT_LT(shownSeconds, 600);
+                EXPECT_GT(shownSeconds, 590);
             }
             // Draws around the house, a different spot every time.
             click({193 + (thrown % 3) * 10, 270 + (thrown % 4) * 6});
