@@ -221,7 +221,6 @@ bool MatchController::startMatch(const NewGameSettings& settings) {
     spawn([this] { gameStartTask(); });
     spawn([this, remaining, generation] { watchdogTask(remaining, generation); });
     showState(opening);
-    viewer_.requestRepaint();
     return true;
 }
 
@@ -403,7 +402,6 @@ void MatchController::runShot(MatchRecord& match, const ShotVector& delivery, Lo
         sendToBoth(match, protocol::positionMessage(next));
         sendToBoth(match, protocol::setStateMessage(next));
         match.log.writePositionAndState(next);
-        viewer_.requestRepaint();
     }
     sendGo(match);
     viewer_.requestRepaint();
@@ -541,7 +539,6 @@ void MatchController::startNextGame(MatchRecord& match) {
         sentBefore = true;
     }
     showState(match.state);
-    viewer_.requestRepaint();
 }
 
 void MatchController::gameOverStep(bool abort) {
@@ -565,7 +562,6 @@ void MatchController::gameOverStep(bool abort) {
     viewer_.state().gameRunning = 0;
     restoreMenus();
     showState(match.state);
-    viewer_.requestRepaint();
     match_.reset();
     {
         std::lock_guard guard(finishedLock_);
@@ -707,9 +703,12 @@ void MatchController::stopClock(PlayerSlot& slot) {
     slot.clockStart = 0;
 }
 
+// Every change shown is followed by a repaint request: a message box that comes next must
+// not stand over the position before the change.
 void MatchController::showState(const SheetState& state) {
     viewer_.state().setDisplayState(state);
     viewer_.refreshStatus();
+    viewer_.requestRepaint();
 }
 
 std::string MatchController::seatName(int seat) const {

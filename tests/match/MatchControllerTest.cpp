@@ -191,6 +191,54 @@ TEST_F(MatchControllerTest, TwoHumanSeats) {
     EXPECT_EQ(viewer_.console().find("ISREADY"), std::string::npos);
 }
 
+// A person must see where the last stone of an end came to rest before the box that
+// announces the end (or the game) stands over the sheet.
+TEST_F(MatchControllerTest, TheEndsLastPositionIsRepaintedBeforeItsMessageBox) {
+    NewGameSettings settings;
+    settings.ends = 2;
+    settings.random = 0.0f;
+    settings.firstName = "a";
+    settings.secondName = "b";
+    std::atomic<int> repaintsAtLastAnimation{-1};
+    std::atomic<int> animations{0};
+    viewer_.onAnimation([&](const ShotVector&, const SheetState& from) {
+        ++animations;
+        if (from.shot == 15)
+            repaintsAtLastAnimation = viewer_.repaintCount();
+    });
+    struct Box {
+        std::string caption;
+        int repaintsBefore;
+        int repaintsAtLastAnimation;
+        SheetState shown;
+    };
+    std::mutex lock;
+    std::vector<Box> boxes;
+    viewer_.onMessageBox([&](const HeadlessViewer::MessageRecord& box) {
+        std::lock_guard guard(lock);
+        boxes.push_back({box.caption, viewer_.repaintCount(), repaintsAtLastAnimation.load(),
+                         viewer_.state().displayState()});
+    });
+    MatchController controller(viewer_, test::physics());
+    ASSERT_TRUE(controller.startMatch(settings));
+    for (int shot = 0; shot < 32; ++shot) {
+        controller.submitHumanLine("BESTSHOT 2.375 " + std::to_string(4.0 + 0.1 * (shot % 8)) +
+                                   " 0");
+        // One reply at a time: the next is sent once this one has been played.
+        for (int i = 0; i < 400 && animations.load() <= shot; ++i)
+            std::this_thread::sleep_for(5ms);
+    }
+    ASSERT_TRUE(finished(controller));
+    std::lock_guard guard(lock);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].caption, "第1エンド");
+    EXPECT_EQ(boxes[1].caption, "ゲーム終了");
+    for (const Box& box : boxes) {
+        EXPECT_GT(box.repaintsBefore, box.repaintsAtLastAnimation) << box.caption;
+        EXPECT_EQ(box.shown.shot, kEndFinishedShot) << box.caption;
+    }
+}
+
 TEST_F(MatchControllerTest, HumanAgainstEngine) {
     FakeEngine beta(dir_, "beta", kPlayer);
     NewGameSettings settings;
