@@ -662,7 +662,7 @@ void CKestrelDlg::newGameOrAbort() {
         match_->startMatch(*chosen);
 }
 
-// ---- zoom input ----
+// ---- keys and the mouse ----
 
 bool CKestrelDlg::eventFilter(QObject* watched, QEvent* event) {
     // The mouse over the client area and the controls that leave it alone: aiming.
