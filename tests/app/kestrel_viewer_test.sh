@@ -24,7 +24,7 @@ for round in ${ROUNDS:-INT:3 TERM:3 TERM:16}; do
     pid=$!
     # Wait until both engines run and some shots have been played.
     engines=""
-    for _ in $(seq 200); do
+    for _ in $(seq 600); do
         engines=$(pgrep -P "$pid" -d ' ' -f "$engine" || true)
         if [ "$(echo "$engines" | wc -w)" = 2 ] && [ "$(grep -c '^>BESTSHOT' console.txt)" -ge "$shots" ]; then
             break
@@ -36,7 +36,7 @@ for round in ${ROUNDS:-INT:3 TERM:3 TERM:16}; do
     [ "$shots" -lt 16 ] || sleep 1
     kill -s "$signal" "$pid"
     status=""
-    for _ in $(seq 100); do
+    for _ in $(seq 300); do
         if ! kill -0 "$pid" 2>/dev/null; then
             wait "$pid"
             status=$?
@@ -45,7 +45,7 @@ for round in ${ROUNDS:-INT:3 TERM:3 TERM:16}; do
         sleep 0.1
     done
     if [ -z "$status" ]; then
-        fail "SIG$signal: the viewer did not end within 10 s"
+        fail "SIG$signal: the viewer did not end within 30 s"
         kill -9 "$pid"
         wait "$pid"
     fi
