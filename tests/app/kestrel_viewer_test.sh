@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The viewer as a user runs it, on Qt's offscreen platform: a demo match of the sample engine
-# ended by Ctrl-C or a termination request, also while a message box is open, winds down in order — exit 130 within seconds,
-# both engines gone (killed and reaped), the game's log written up to the abort.
+# ended by Ctrl-C or a termination request, also while a message box is open, winds down in
+# order — exit 130, both engines gone (killed and reaped), the game's log written up to the
+# abort.
 # usage: kestrel_viewer_test.sh KESTREL SAMPLE_ENGINE
 set -u
 viewer=$1
