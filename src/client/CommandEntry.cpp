@@ -1,15 +1,11 @@
 #include "client/CommandEntry.h"
 
+#include "model/Utf8Cut.h"
+
 namespace kestrel {
 
 std::string CommandEntry::commandText(std::string_view boxText) {
-    if (boxText.size() <= kMaxCommandBytes)
-        return std::string(boxText);
-    std::size_t end = kMaxCommandBytes;
-    // Back over continuation bytes to the start of the character that does not fit.
-    while (end > 0 && (static_cast<unsigned char>(boxText[end]) & 0xC0) == 0x80)
-        --end;
-    return std::string(boxText.substr(0, end));
+    return cutUtf8(boxText, kMaxCommandBytes);
 }
 
 void CommandEntry::submit(std::string_view boxText) {

@@ -404,7 +404,6 @@ void MatchController::runShot(MatchRecord& match, const ShotVector& delivery, Lo
         match.log.writePositionAndState(next);
     }
     sendGo(match);
-    viewer_.requestRepaint();
 }
 
 void MatchController::gameOverAfterLastEnd(MatchRecord& match, Lock& lock) {

@@ -1,6 +1,7 @@
 #include "settings/NewGameForm.h"
 
 #include "model/LenientNumber.h"
+#include "model/Utf8Cut.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -9,17 +10,6 @@
 namespace kestrel {
 
 namespace {
-
-// Cuts to at most `limit` bytes without splitting a UTF-8 character, so a cut name or path
-// stays valid text in the settings file and in the window.
-std::string cut(std::string_view text, std::size_t limit) {
-    if (text.size() <= limit)
-        return std::string(text);
-    std::size_t end = limit;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-        --end;
-    return std::string(text.substr(0, end));
-}
 
 std::string formatInt(int value) {
     return std::to_string(value);
@@ -80,11 +70,11 @@ NewGameForm::Outcome NewGameForm::confirm(const NewGameFields& fields) const {
         // The kind of player is told by the engine path alone, so the other text is emptied.
         if (side.isPlayer) {
             side.engine->clear();
-            *side.name = cut(side.nameBox, kMaxPathOrName);
+            *side.name = cutUtf8(side.nameBox, kMaxPathOrName);
             settings_.putString("Player", side.key, *side.name);
         } else {
             side.name->clear();
-            *side.engine = cut(side.engineBox, kMaxPathOrName);
+            *side.engine = cutUtf8(side.engineBox, kMaxPathOrName);
             if (!side.engine->empty() && !namesSomething(*side.engine))
                 return {std::nullopt, Refusal{side.invalidText, kErrorCaption}};
             settings_.putString("AI", side.key, *side.engine);
@@ -93,7 +83,7 @@ NewGameForm::Outcome NewGameForm::confirm(const NewGameFields& fields) const {
 
     if (fields.series) {
         settings_.putString("Games", "Continuity", "1");
-        const std::string games = cut(fields.gamesText, kMaxNumberText);
+        const std::string games = cutUtf8(fields.gamesText, kMaxNumberText);
         settings_.putString("Games", "Games", games);
         result.games = readLenientInt(games);
     } else {
@@ -110,14 +100,14 @@ NewGameForm::Outcome NewGameForm::confirm(const NewGameFields& fields) const {
     result.ends = fields.endsEntry + 1;
     settings_.putString("NewGame", "LastEnd", formatInt(fields.endsEntry));
 
-    const std::string firstTime = cut(fields.firstTimeText, kMaxNumberText);
+    const std::string firstTime = cutUtf8(fields.firstTimeText, kMaxNumberText);
     result.firstTime = readLenientInt(firstTime);
     settings_.putString("RemainingTime", "First", firstTime);
-    const std::string secondTime = cut(fields.secondTimeText, kMaxNumberText);
+    const std::string secondTime = cutUtf8(fields.secondTimeText, kMaxNumberText);
     result.secondTime = readLenientInt(secondTime);
     settings_.putString("RemainingTime", "Second", secondTime);
 
-    const std::string random = cut(fields.randomText, kMaxNumberText);
+    const std::string random = cutUtf8(fields.randomText, kMaxNumberText);
     result.random = randomValueOf(random);
     settings_.putString("Random", "Random", random);
 

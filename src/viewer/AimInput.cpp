@@ -42,7 +42,6 @@ void AimInput::follow(int clientX, int clientY) {
         static_cast<std::uint16_t>(std::clamp<int>(at.x, kAimingArea.left, kAimingArea.right));
     point_.y =
         static_cast<std::uint16_t>(std::clamp<int>(at.y, kAimingArea.top, kAimingArea.bottom));
-    pointChosen_ = true;
     publish();
 }
 

@@ -1,5 +1,6 @@
 #include "client/CommandEntry.h"
 #include "support/MatchFixture.h"
+#include "support/RecordingAimSurface.h"
 
 #include <gtest/gtest.h>
 
@@ -10,15 +11,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class RecordingSurface final : public AimSurface {
-public:
-    void setCommandText(const std::string& text) override { commandText = text; }
-    void drawAim(std::uint16_t x, std::uint16_t y) override { draws.emplace_back(x, y); }
-
-    std::string commandText;
-    std::vector<std::pair<std::uint16_t, std::uint16_t>> draws;
-};
-
 class CommandEntryTest : public test::MatchFixture {
 protected:
     CommandEntryTest() {
@@ -27,7 +19,7 @@ protected:
         aim.leftButtonUp(203, 280);
     }
 
-    RecordingSurface surface;
+    test::RecordingAimSurface surface;
     AimInput aim{viewer_.state(), surface};
     MatchController match{viewer_, test::physics()};
     NoServer server;

@@ -1,24 +1,14 @@
 #include "viewer/AimInput.h"
+#include "support/RecordingAimSurface.h"
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace kestrel {
 namespace {
-
-// The window as aiming sees it: the command box's text and every drawing asked for.
-class RecordingSurface final : public AimSurface {
-public:
-    void setCommandText(const std::string& text) override { commandText = text; }
-    void drawAim(std::uint16_t x, std::uint16_t y) override { draws.emplace_back(x, y); }
-
-    std::string commandText;
-    std::vector<std::pair<std::uint16_t, std::uint16_t>> draws;
-};
 
 class AimInputTest : public ::testing::Test {
 protected:
@@ -33,7 +23,7 @@ protected:
     }
 
     ViewerState state;
-    RecordingSurface surface;
+    test::RecordingAimSurface surface;
     AimInput aim{state, surface};
 };
 
