@@ -211,6 +211,9 @@ bool MatchController::startMatch(const NewGameSettings& settings) {
 
     const std::array<int, 2> remaining = {match->slot(0).remainingMs, match->slot(1).remainingMs};
     const SheetState opening = match->state;
+    // Settled before the record is published: a person's line may be handed over the moment
+    // it is, and must find the seat already marked human.
+    settleReadyMarks(*match);
     {
         Lock lock(matchLock_);
         match_ = std::move(match);
@@ -233,7 +236,6 @@ void MatchController::gameStartTask() {
         MatchRecord& match = *match_;
         const int games = match.gamesRemaining + 1;
         viewer_.setCaption(games > 1 ? format("連続対戦 1/%d", games) : kIdleCaption);
-        settleReadyMarks(match);
         for (int seat = 0; seat < 2; ++seat)
             if (!match.slot(seat).isHuman())
                 engines.push_back(match.engines[static_cast<std::size_t>(seat)]);

@@ -2,6 +2,7 @@
 
 #include "match/Protocol.h"
 #include "support/MatchFixture.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -175,8 +176,7 @@ TEST_F(MatchControllerTest, TwoHumanSeats) {
     MatchController controller(viewer_, test::physics());
     ASSERT_TRUE(controller.startMatch(settings));
     // The opening is logged at once; nobody is asked anything.
-    for (int i = 0; i < 200 && !logValue("0000", "SETSTATE"); ++i)
-        std::this_thread::sleep_for(5ms);
+    ASSERT_TRUE(test::waitUntil([&] { return logValue("0000", "SETSTATE").has_value(); }));
     EXPECT_EQ(logValue("0000", "SETSTATE"), "SETSTATE 0 0 1 0");
     for (int shot = 0; shot < 16; ++shot)
         controller.submitHumanLine("BESTSHOT 2.375 " + std::to_string(3.2 + 0.1 * shot) + " " +
@@ -225,8 +225,8 @@ TEST_F(MatchControllerTest, TheEndsLastPositionIsRepaintedBeforeItsMessageBox) {
         controller.submitHumanLine("BESTSHOT 2.375 " + std::to_string(4.0 + 0.1 * (shot % 8)) +
                                    " 0");
         // One reply at a time: the next is sent once this one has been played.
-        for (int i = 0; i < 400 && animations.load() <= shot; ++i)
-            std::this_thread::sleep_for(5ms);
+        ASSERT_TRUE(test::waitUntil([&] { return animations.load() > shot; }))
+            << "shot " << shot << " was not played";
     }
     ASSERT_TRUE(finished(controller));
     std::lock_guard guard(lock);
@@ -236,6 +236,26 @@ TEST_F(MatchControllerTest, TheEndsLastPositionIsRepaintedBeforeItsMessageBox) {
     for (const Box& box : boxes) {
         EXPECT_GT(box.repaintsBefore, box.repaintsAtLastAnimation) << box.caption;
         EXPECT_EQ(box.shown.shot, kEndFinishedShot) << box.caption;
+    }
+}
+
+// The line is handed over the moment the match has started, while its start-up task may not
+// have run yet; it is played all the same. Repeated, because the start-up task's moment varies.
+TEST_F(MatchControllerTest, APersonsFirstLineIsNeverLost) {
+    NewGameSettings settings;
+    settings.ends = 1;
+    settings.random = 0.0f;
+    settings.firstName = "a";
+    settings.secondName = "b";
+    for (int game = 0; game < 50; ++game) {
+        HeadlessViewer viewer;
+        MatchController controller(viewer, test::physics());
+        ASSERT_TRUE(controller.startMatch(settings));
+        controller.submitHumanLine("BESTSHOT 2.375 4.5 0");
+        ASSERT_TRUE(test::waitUntil([&] { return viewer.animationCount() > 0; }))
+            << "game " << game;
+        controller.abortMatch();
+        ASSERT_TRUE(finished(controller));
     }
 }
 
