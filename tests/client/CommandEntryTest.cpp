@@ -1,6 +1,7 @@
 #include "client/CommandEntry.h"
 #include "support/MatchFixture.h"
 #include "support/RecordingAimSurface.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -64,8 +65,7 @@ TEST_F(CommandEntryTest, DuringALocalMatchTheLineIsThePersonsReply) {
     // A client-only line would set the random value; in a match it is a reply to ignore.
     entry.submit("SETRAND 0.5");
     entry.submit(AimInput::shotLine({203, 280}, 0));
-    for (int i = 0; i < 400 && viewer_.state().displayState().shot < 1; ++i)
-        std::this_thread::sleep_for(5ms);
+    ASSERT_TRUE(test::waitUntil([&] { return viewer_.state().displayState().shot >= 1; }));
     EXPECT_EQ(viewer_.state().displayState().shot, 1);
     EXPECT_NE(viewer_.state().randomValue(), 0.5f);
     EXPECT_FALSE(aim.shown());

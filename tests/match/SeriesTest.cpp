@@ -1,5 +1,6 @@
 #include "match/Protocol.h"
 #include "support/MatchFixture.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -182,14 +183,11 @@ TEST_F(SeriesTest, AbortEndsTheWholeSeries) {
     MatchController controller(viewer_, test::physics());
     ASSERT_TRUE(controller.startMatch(settings));
     // beta stalls in the second game (8 GOs per one-end game).
-    for (int i = 0; i < 4000 && commandsOf(beta.received()).size() < 2; ++i)
-        std::this_thread::sleep_for(5ms);
     auto goes = [&] {
         const auto c = commandsOf(beta.received());
         return std::count(c.begin(), c.end(), "GO");
     };
-    for (int i = 0; i < 4000 && goes() < 9; ++i)
-        std::this_thread::sleep_for(5ms);
+    ASSERT_TRUE(test::waitUntil([&] { return goes() >= 9; }));
     ASSERT_EQ(goes(), 9);
     controller.abortMatch();
     ASSERT_TRUE(finished(controller));

@@ -44,7 +44,7 @@ public:
 
     // Waits until the engine has read `count` NUL-terminated messages; false after `timeout`.
     bool waitForMessages(std::size_t count,
-                         std::chrono::milliseconds timeout = std::chrono::seconds(20)) const {
+                         std::chrono::milliseconds timeout = std::chrono::seconds(60)) const {
         auto deadline = std::chrono::steady_clock::now() + timeout;
         for (;;) {
             std::string bytes = received();

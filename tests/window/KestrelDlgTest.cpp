@@ -1,6 +1,7 @@
 #include "viewer/window/KestrelDlg.h"
 #include "replay/ShotAnimation.h"
 #include "support/TempDir.h"
+#include "support/WaitUntil.h"
 #include "viewer/DisplayOptions.h"
 
 #include <gtest/gtest.h>
@@ -548,13 +549,13 @@ TEST_F(WindowTest, ClosingKillsAndReapsTheEngines) {
     game.secondEngine = engine.string();
     ASSERT_TRUE(window->matchController()->startMatch(game));
     std::vector<pid_t> started;
-    for (int wait = 0; wait < 1000 && started.size() < 2; ++wait) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    test::waitUntil([&] {
         std::istringstream lines(test::readFile(pids));
         started.clear();
         for (pid_t pid; lines >> pid;)
             started.push_back(pid);
-    }
+        return started.size() >= 2;
+    });
     ASSERT_EQ(started.size(), 2u);
 
     // "閉じる(&C)" takes the same way as the close box.

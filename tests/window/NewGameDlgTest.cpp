@@ -4,6 +4,7 @@
 #include "dialogs/NewGameDlg.h"
 
 #include "support/TempDir.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -299,10 +300,8 @@ TEST_F(NewGameDlgTest, TheNewGameItemStartsAndAbortsAMatch) {
     EXPECT_EQ(dialogsRun, 2);
     EXPECT_EQ(window.state().gameRunning, 0);
     EXPECT_NE(std::find(messages.begin(), messages.end(), "ゲームを中断しました"), messages.end());
-    for (int i = 0; i < 200 && window.matchController()->matchActive(); ++i) {
-        QCoreApplication::processEvents();
-        window.matchController()->waitUntilFinished(std::chrono::milliseconds(10));
-    }
+    test::waitUntil([&] { return !window.matchController()->matchActive(); },
+                    [] { QCoreApplication::processEvents(); });
     EXPECT_FALSE(window.matchController()->matchActive());
     window.shutDown();
 }

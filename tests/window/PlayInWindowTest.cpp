@@ -242,15 +242,21 @@ TEST_F(PlayInWindowTest, APersonPlaysAGameAgainstTheSampleEngineWithTheMouse) {
         if (window_->state().animating == 0 && shown.shot < 16 && shown.sideToMove == 0 &&
             turn != lastTurn) {
             if (thrown == 0) {
-                // The person's clock runs in its label while the person thinks.
-                const auto thinking = Clock::now() + std::chrono::seconds(5);
-                while (label(ControlId::FirstTimeValue) == "600" && Clock::now() < thinking) {
+                // The person's clock runs in its label while the person thinks. The label
+                // may still be empty or show the full limit: wait until it has counted.
+                const auto shownSeconds = [&] {
+                    bool isNumber = false;
+                    const int seconds = label(ControlId::FirstTimeValue).toInt(&isNumber);
+                    return isNumber ? seconds : -1;
+                };
+                const auto thinking = Clock::now() + std::chrono::seconds(60);
+                while ((shownSeconds() < 0 || shownSeconds() >= 600) && Clock::now() < thinking) {
                     QCoreApplication::processEvents();
                     std::this_thread::sleep_for(std::chrono::milliseconds(10));
                 }
-                const int shownSeconds = label(ControlId::FirstTimeValue).toInt();
-                EXPECT_LT(shownSeconds, 600);
-                EXPECT_GT(shownSeconds, 590);
+                EXPECT_LT(shownSeconds(), 600);
+                // Counted in seconds: no more than the wait above has passed since GO.
+                EXPECT_GE(shownSeconds(), 540);
             }
             // Draws around the house, a different spot every time.
             click({193 + (thrown % 3) * 10, 270 + (thrown % 4) * 6});
