@@ -14,8 +14,12 @@ namespace {
 using namespace kestrel;
 
 const char* resultText(const MatchEvents::GameOver& game) {
+    if (game.endState == "TIMEOVER" && game.engineEnded)
+        return game.loser == 0 ? "first seat's engine ended, second seat wins"
+                               : "second seat's engine ended, first seat wins";
     if (game.endState == "TIMEOVER")
-        return "time over";
+        return game.loser == 0 ? "first seat's time is over, second seat wins"
+                               : "second seat's time is over, first seat wins";
     switch (resultOf(game.totals)) {
     case GameResult::FirstWins:
         return "first seat wins";
@@ -76,6 +80,12 @@ int main(int argc, char** argv) {
                 std::printf("game %d: %s %d - %d %s, %s\n  log: %s\n", over.gameNumber,
                             over.firstName.c_str(), over.totals.first, over.totals.second,
                             over.secondName.c_str(), resultText(over), over.logPath.c_str());
+                std::fflush(stdout);
+            },
+        .engineEnded =
+            [](int seat, const std::string& name, const std::string& reason) {
+                std::printf("the %s seat's engine %s has ended: %s\n",
+                            seat == 0 ? "first" : "second", name.c_str(), reason.c_str());
                 std::fflush(stdout);
             },
         .seriesOver =

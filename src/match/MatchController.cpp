@@ -255,19 +255,27 @@ void MatchController::settleReadyMarks(MatchRecord& match) {
         match.human[static_cast<std::size_t>(seat)] = slot.isHuman();
         slot.ready = slot.isHuman();
         slot.readySince = slot.isHuman() ? 0 : startTick();
+        slot.goOutstanding = false;
     }
-    if (match.human[0] && match.human[1])
+    if (match.human[0] && match.human[1]) {
         match.log.writePositionAndState(match.state);
+        // Two people: the first seat to move has its turn without a GO.
+        match.slot(match.state.sideToMove & 1).goOutstanding = true;
+    }
 }
 
 void MatchController::readerTask(std::shared_ptr<PlayerChannel> channel) {
-    std::string message;
+    std::vector<PlayerChannel::Received> messages;
     while (viewer_.state().gameRunning) {
         // At the end of the engine's output nothing will ever come again: stop reading
-        // rather than spin on it. The seat then waits as any silent engine would.
-        if (channel->read(message) <= 0)
-            break;
-        handleReply(message, channel.get());
+        // rather than spin on it, and let the referee decide about its seat.
+        if (channel->readAll(messages) <= 0) {
+            if (!channel->terminated())
+                engineEnded(channel.get(), channel->endReason());
+            return;
+        }
+        for (const PlayerChannel::Received& message : messages)
+            handleReply(message.text, channel.get(), message.endMark);
     }
 }
 
@@ -282,7 +290,8 @@ void MatchController::submitHumanLine(std::string_view line) {
     handed.wait();
 }
 
-void MatchController::handleReply(std::string_view bytes, PlayerChannel* from) {
+void MatchController::handleReply(std::string_view bytes, PlayerChannel* from,
+                                  std::uint64_t endMark) {
     const std::string_view message = protocol::messageOf(bytes);
     const std::vector<std::string_view> words = protocol::wordsOf(message);
     if (words.empty())
@@ -310,7 +319,10 @@ void MatchController::handleReply(std::string_view bytes, PlayerChannel* from) {
         return;
     const int mover = match.state.sideToMove;
     const bool fromMover = seat >= 0 ? seat == mover : match.human[mover & 1];
-    if (!fromMover)
+    // Only an answer to the mover's GO counts: nothing before the game began, nothing the
+    // engine wrote before it had its GO, nothing after its shot was taken.
+    const PlayerSlot& moverSlot = match.slot(mover & 1);
+    if (!fromMover || !moverSlot.goOutstanding || (seat >= 0 && endMark <= moverSlot.goMark))
         return;
 
     std::optional<protocol::BestShot> shot = protocol::parseBestShot(words);
@@ -324,6 +336,7 @@ void MatchController::handleReply(std::string_view bytes, PlayerChannel* from) {
         shot = protocol::BestShot{};
 
     PlayerSlot& slot = match.slot(mover);
+    slot.goOutstanding = false;
     stopClock(slot);
     ShotVector delivery{shot->x, shot->y, shot->curl, {}};
     if (slot.isHuman())
@@ -530,6 +543,7 @@ void MatchController::startNextGame(MatchRecord& match) {
 
     settleReadyMarks(match);
     bool sentBefore = false;
+    bool endedEngine = false;
     for (int seat = 0; seat < 2; ++seat) {
         PlayerSlot& slot = match.slot(seat);
         if (slot.isHuman())
@@ -538,8 +552,11 @@ void MatchController::startNextGame(MatchRecord& match) {
             std::this_thread::sleep_for(PlayerChannel::kSendDelay);
         slot.channel->send(protocol::kIsReady);
         sentBefore = true;
+        endedEngine = endedEngine || slot.engineEnded;
     }
     showState(match.state);
+    if (endedEngine)
+        spawn([this, game = gameNumber_] { declareEndedEngineOut(game); });
 }
 
 void MatchController::gameOverStep(bool abort) {
@@ -654,27 +671,75 @@ void MatchController::timeOut(int loser) {
     const auto left = timeLeft(match.slot(loser), tickCount());
     if (!left || *left > 0)
         return;
-    const int winner = 1 - loser;
-    match.timeLoser = loser;
-    match.slot(loser).clockStart = 0;
-    match.slot(loser).readySince = 0;
-    const Totals totals = totalsSoFar(match.state);
-    match.log.writeTimeOver(match.slot(winner).name, match.slot(loser).name, totals);
-    if (events_.gameOver)
-        events_.gameOver({"TIMEOVER", match.slot(0).name, match.slot(1).name, totals,
-                          match.log.path().string(), gameNumber_});
     const std::string text =
         loser == 0
             ? format("%s の時間切れ\n後手 %s の勝ちです", seatName(0).c_str(), seatName(1).c_str())
             : format("%s の時間切れ\n先手 %s の勝ちです", seatName(1).c_str(), seatName(0).c_str());
+    declareLoss(match, loser, text, lock);
+}
+
+// A game lost by one seat without playing it out: on time, or by an engine that has ended. The
+// log records both as a time-over ending, the one form that readers of logs know.
+void MatchController::declareLoss(MatchRecord& match, int loser, const std::string& text,
+                                  Lock& lock) {
+    const int winner = 1 - loser;
+    match.timeLoser = loser;
+    match.slot(loser).clockStart = 0;
+    match.slot(loser).readySince = 0;
+    match.slot(loser).goOutstanding = false;
+    const Totals totals = totalsSoFar(match.state);
+    match.log.writeTimeOver(match.slot(winner).name, match.slot(loser).name, totals);
+    if (events_.gameOver)
+        events_.gameOver({"TIMEOVER", match.slot(0).name, match.slot(1).name, totals,
+                          match.log.path().string(), gameNumber_, loser,
+                          match.slot(loser).engineEnded});
     viewer_.messageBox(text, kGameOverCaption, MessageButtons::Ok, MessageIcon::Information);
     if (match.gamesRemaining >= 0) {
-        // In a series a time loss counts as a lost game and the series goes on.
+        // In a series the lost game counts and the series goes on.
         seriesGameEnded(match, lock);
         return;
     }
     lock.unlock();
     gameOverStep(false);
+}
+
+void MatchController::engineEnded(PlayerChannel* channel, const std::string& reason) {
+    Lock lock(matchLock_);
+    if (!match_ || !viewer_.state().gameRunning)
+        return;
+    MatchRecord& match = *match_;
+    int seat = -1;
+    for (int s = 0; s < 2; ++s)
+        if (match.slot(s).channel == channel)
+            seat = s;
+    if (seat < 0 || match.slot(seat).engineEnded)
+        return;
+    PlayerSlot& slot = match.slot(seat);
+    slot.engineEnded = true;
+    viewer_.consoleWrite(format("ENGINE ENDED: %s (%s), %s.\n", slot.name.c_str(),
+                                seat == 0 ? "first" : "second", reason.c_str()));
+    if (events_.engineEnded)
+        events_.engineEnded(seat, slot.name, reason);
+    // A timed seat loses when its clock runs out, as any engine that stops answering does.
+    if (slot.hasLimit())
+        return;
+    declareLoss(match, seat, engineEndedText(seat), lock);
+}
+
+// The next game of a series begins with an engine that ended in an earlier one: it cannot
+// answer, so it is out of this game too, unless its clock will decide.
+void MatchController::declareEndedEngineOut(int gameNumber) {
+    Lock lock(matchLock_);
+    if (!match_ || !viewer_.state().gameRunning || gameNumber_ != gameNumber)
+        return;
+    MatchRecord& match = *match_;
+    for (int seat = 0; seat < 2; ++seat) {
+        PlayerSlot& slot = match.slot(seat);
+        if (!slot.engineEnded || slot.hasLimit())
+            continue;
+        declareLoss(match, seat, engineEndedText(seat), lock);
+        return;
+    }
 }
 
 int MatchController::send(MatchRecord& match, int seat, const std::string& message) {
@@ -689,8 +754,13 @@ void MatchController::sendToBoth(MatchRecord& match, const std::string& message)
 
 void MatchController::sendGo(MatchRecord& match) {
     const int mover = match.state.sideToMove & 1;
-    send(match, mover, protocol::goMessage(match.slot(0).remainingMs, match.slot(1).remainingMs));
-    match.slot(mover).clockStart = startTick();
+    PlayerSlot& slot = match.slot(mover);
+    const std::string go =
+        protocol::goMessage(match.slot(0).remainingMs, match.slot(1).remainingMs);
+    if (slot.channel)
+        slot.channel->send(go, &slot.goMark);
+    slot.goOutstanding = true;
+    slot.clockStart = startTick();
 }
 
 void MatchController::stopClock(PlayerSlot& slot) {
@@ -710,6 +780,13 @@ void MatchController::showState(const SheetState& state) {
     viewer_.state().setDisplayState(state);
     viewer_.refreshStatus();
     viewer_.requestRepaint();
+}
+
+std::string MatchController::engineEndedText(int loser) const {
+    return loser == 0 ? format("%s の思考エンジンが終了しました\n後手 %s の勝ちです",
+                               seatName(0).c_str(), seatName(1).c_str())
+                      : format("%s の思考エンジンが終了しました\n先手 %s の勝ちです",
+                               seatName(1).c_str(), seatName(0).c_str());
 }
 
 std::string MatchController::seatName(int seat) const {

@@ -34,8 +34,16 @@ struct MatchEvents {
         Totals totals;
         std::string logPath;
         int gameNumber = 1;
+        // For a game lost without being played out: the losing seat, and whether its engine
+        // had ended (otherwise its time ran out).
+        int loser = -1;
+        bool engineEnded = false;
     };
     std::function<void(const GameOver&)> gameOver;
+    // An engine has ended (its output closed, or its process ended) while its game ran: `seat`
+    // in the current game, its name and why. In an untimed game it is out of the game and
+    // loses it; a timed seat loses when its clock runs out, as any silent engine does.
+    std::function<void(int seat, const std::string& name, const std::string& reason)> engineEnded;
     // A series ended: players A and B with their counters, and the summary file.
     struct SeriesOver {
         std::string nameA, nameB;
@@ -83,7 +91,9 @@ private:
     void gameStartTask();
     void settleReadyMarks(MatchRecord& match);
     void readerTask(std::shared_ptr<PlayerChannel> channel);
-    void handleReply(std::string_view bytes, PlayerChannel* from);
+    void handleReply(std::string_view bytes, PlayerChannel* from, std::uint64_t endMark = 0);
+    void engineEnded(PlayerChannel* channel, const std::string& reason);
+    void declareEndedEngineOut(int gameNumber);
     void handleReadyOk(MatchRecord& match, int seat);
     void handleBestShot(MatchRecord& match, const std::vector<std::string_view>& words);
     void runShot(MatchRecord& match, const ShotVector& delivery, Lock& lock);
@@ -96,6 +106,7 @@ private:
     void watchdogTask(std::array<int, 2> initialRemaining, unsigned generation);
     void showRemaining(int seat, int seconds);
     void timeOut(int loser);
+    void declareLoss(MatchRecord& match, int loser, const std::string& text, Lock& lock);
 
     int send(MatchRecord& match, int seat, const std::string& message);
     void sendToBoth(MatchRecord& match, const std::string& message);
@@ -103,6 +114,7 @@ private:
     void stopClock(PlayerSlot& slot);
     void showState(const SheetState& state);
     std::string seatName(int seat) const;
+    std::string engineEndedText(int loser) const;
     void restoreMenus();
 
     Viewer& viewer_;

@@ -25,6 +25,14 @@ struct PlayerSlot {
     int remainingMs = kNoTimeLimit;
     int timeLimitMs = kNoTimeLimit; // the seated player's own limit, restored each game
     std::string name;
+    // A GO was sent (for a person: the turn was given) and not yet answered; only then does a
+    // BESTSHOT count.
+    bool goOutstanding = false;
+    // The engine's received-bytes mark just before its GO went out: a reply ending at or
+    // below it was written before the engine had its GO.
+    std::uint64_t goMark = 0;
+    // The engine's output or process has ended: it answers nothing any more.
+    bool engineEnded = false;
 
     bool isHuman() const { return channel == nullptr; }
     bool clockRunning() const { return clockStart != 0; }

@@ -10,11 +10,15 @@
 #include "match/TrafficLog.h"
 #include "match/UniqueFd.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kestrel {
 
@@ -35,21 +39,36 @@ public:
     static std::unique_ptr<PlayerChannel> start(const std::string& path, TrafficLog& log,
                                                 std::string& error);
 
-    PlayerChannel(Key, std::unique_ptr<ChildProcess> child, UniqueFd wake, TrafficLog& log);
+    PlayerChannel(Key, std::unique_ptr<ChildProcess> child, UniqueFd wake, UniqueFd exited,
+                  TrafficLog& log);
     PlayerChannel(const PlayerChannel&) = delete;
     PlayerChannel& operator=(const PlayerChannel&) = delete;
 
     // Waits kSendDelay, writes the message and one NUL byte in one write and logs it.
     // Returns the bytes written, or -1 when the write failed (engine gone, or its input pipe
     // full because it stopped reading: the message is dropped rather than blocking us).
-    int send(std::string_view message);
+    // `receivedBefore`, when given, gets receivedMark() just before the write: a reply that
+    // ends at or below it was written before the engine could have seen this message.
+    int send(std::string_view message, std::uint64_t* receivedBefore = nullptr);
 
     // One read of at most kMaxMessage bytes, logged as read. `message` gets the bytes after any
     // leading blanks and line ends, up to the next CR, LF or NUL; whatever follows in the same
-    // read is dropped. Returns the
-    // bytes read, 0 when the engine's output has ended or terminate() was called (again at
-    // once on every later call), -1 on a read error.
+    // read is dropped. Returns the bytes read, 0 when the engine's output has ended, the engine
+    // has exited (even if a process it started still holds its output open) or terminate()
+    // was called (again at once on every later call), -1 on a read error.
     int read(std::string& message);
+
+    // One message of a read, with the count of bytes received from the engine up to its end.
+    struct Received {
+        std::string text;
+        std::uint64_t endMark;
+    };
+    // As read(), but every message of the read, so that replies the pipe delivered together
+    // are each seen: none is lost, and each is judged by when it was written.
+    int readAll(std::vector<Received>& messages);
+
+    // Bytes received so far, counting those already waiting in the pipe unread.
+    std::uint64_t receivedMark();
 
     // Our pipe ends, as the traffic log's seat lines show them.
     int readFd() const { return child_->stdoutFd(); }
@@ -57,13 +76,28 @@ public:
     pid_t pid() const { return child_->pid(); }
 
     bool hasExited() { return child_->hasExited(); }
+    // Why the engine's side ended, once read() has reported the end without terminate(): how
+    // its process ended, or that it closed its output. Waits a moment for a process whose
+    // output has just closed to end as well.
+    std::string endReason();
     // Kills and reaps the engine and releases any read() waiting on it.
     void terminate();
+    // True once terminate() was called: an end of the channel that we caused.
+    bool terminated() const { return terminated_.load(); }
 
 private:
+    // One logged read; `startMark` gets the bytes received before it.
+    int readBytes(std::string& bytes, std::uint64_t& startMark);
+
     std::unique_ptr<ChildProcess> child_;
-    UniqueFd wake_; // eventfd, readable once terminate() was called
+    UniqueFd wake_;   // eventfd, readable once terminate() was called
+    UniqueFd exited_; // the engine's process descriptor, readable once it has ended
     TrafficLog& log_;
+    std::atomic<bool> terminated_{false};
+    // Taken around each read and by receivedMark(), so a mark never misses bytes that a
+    // read has taken out of the pipe but not yet counted.
+    std::mutex readLock_;
+    std::uint64_t bytesRead_ = 0;
 };
 
 } // namespace kestrel

@@ -29,6 +29,21 @@ std::string_view messageOf(std::string_view bytes) {
     return bytes.substr(0, end);
 }
 
+std::vector<MessagePiece> messagesOf(std::string_view bytes) {
+    std::vector<MessagePiece> pieces;
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        std::size_t end = bytes.find_first_of(std::string_view("\r\n\0", 3), pos);
+        if (end == std::string_view::npos)
+            end = bytes.size();
+        const std::size_t start = bytes.find_first_not_of(' ', pos);
+        if (start < end)
+            pieces.push_back({bytes.substr(start, end - start), end});
+        pos = end + 1;
+    }
+    return pieces;
+}
+
 std::vector<std::string_view> wordsOf(std::string_view message) {
     std::vector<std::string_view> words;
     std::size_t pos = 0;

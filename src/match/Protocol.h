@@ -20,6 +20,15 @@ inline constexpr const char* kTooStrongNotice = "ILLEGAL SHOT: The shot is too s
 // LF or NUL (anything after it in the same read is dropped).
 std::string_view messageOf(std::string_view bytes);
 
+// Every message in one read, in order: the pieces between CR, LF and NUL, each without its
+// leading spaces; empty pieces are skipped. `end` is the offset just past the piece's last byte.
+// The first is messageOf(bytes) whenever that is not empty.
+struct MessagePiece {
+    std::string_view text;
+    std::size_t end;
+};
+std::vector<MessagePiece> messagesOf(std::string_view bytes);
+
 // The words of a message, separated by runs of spaces (a tab is part of a word).
 std::vector<std::string_view> wordsOf(std::string_view message);
 

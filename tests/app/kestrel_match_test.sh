@@ -30,6 +30,17 @@ expect_exit 2 --first "$work/missing" --second "$engine"
 grep -q "missing" err.txt || fail "no clear message for a missing engine"
 [ ! -e Log ] || fail "a log was written for a match that never started"
 
+# An engine that ends before it answers: the untimed game ends by itself, the engine loses
+# and the output says why.
+printf '#!/bin/sh\nexit 3\n' > dead.sh
+chmod +x dead.sh
+expect_exit 0 --first ./dead.sh --second "$engine" --ends 2
+grep -q "first seat's engine dead has ended: its process exited with status 3" out.txt ||
+    fail "no word of the ended engine: $(cat out.txt)"
+grep -q "first seat's engine ended, second seat wins" out.txt || fail "no result: $(cat out.txt)"
+grep -q '^LOSE=dead' Log/dead*.ksl || fail "the log does not name the ended engine the loser"
+rm -rf Log dead.sh
+
 # One game of one end.
 expect_exit 0 --first "$engine" --second "$engine" --ends 1
 grep -q '^end  1' out.txt || fail "no end line: $(cat out.txt)"

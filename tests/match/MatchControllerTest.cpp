@@ -337,21 +337,6 @@ TEST_F(MatchControllerTest, EngineThatCannotStart) {
     EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1); // the first engine was not left behind
 }
 
-TEST_F(MatchControllerTest, EngineExitingMidGameLeavesTheSeatWaiting) {
-    FakeEngine alpha(dir_, "alpha",
-                     "on ISREADY reply READYOK\n"
-                     "on GO#2 exit 0\n"
-                     "on GO reply BESTSHOT 0.05 -2.2 0\n");
-    FakeEngine beta(dir_, "beta", kPlayer);
-    MatchController controller(viewer_, test::physics());
-    ASSERT_TRUE(controller.startMatch(engines(alpha, beta)));
-    ASSERT_TRUE(alpha.waitForMessages(4 + 1 + 2 + 2 + 1));
-    EXPECT_FALSE(controller.waitUntilFinished(300ms));
-    EXPECT_EQ(viewer_.animationCount(), 2);
-    controller.abortMatch();
-    ASSERT_TRUE(finished(controller));
-}
-
 } // namespace
 } // namespace kestrel
 

@@ -25,6 +25,36 @@ TEST(PlayerMessage, OneMessagePerRead) {
         EXPECT_EQ(messageOf(c.bytes), c.message) << c.bytes;
 }
 
+// Replies that one read delivers together are each a message; the first is messageOf's.
+TEST(PlayerMessage, EveryMessageOfARead) {
+    using namespace std::string_literals;
+    struct Case {
+        std::string bytes;
+        std::vector<std::string> messages;
+        std::vector<std::size_t> ends;
+    };
+    const Case cases[] = {
+        {"READYOK\r\n", {"READYOK"}, {7}},
+        {"BESTSHOT 1 2 0\r\nBESTSHOT 3 4 1\r\n", {"BESTSHOT 1 2 0", "BESTSHOT 3 4 1"}, {14, 30}},
+        {"A\0  B\nC"s, {"A", "B", "C"}, {1, 5, 7}},
+        {" \r\n \0\n"s, {}, {}},
+        {"tail without end", {"tail without end"}, {16}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> messages;
+        std::vector<std::size_t> ends;
+        for (const MessagePiece& piece : messagesOf(c.bytes)) {
+            messages.emplace_back(piece.text);
+            ends.push_back(piece.end);
+        }
+        EXPECT_EQ(messages, c.messages) << c.bytes;
+        EXPECT_EQ(ends, c.ends) << c.bytes;
+        if (!messages.empty() && !messageOf(c.bytes).empty()) {
+            EXPECT_EQ(messages.front(), messageOf(c.bytes)) << c.bytes;
+        }
+    }
+}
+
 TEST(PlayerMessage, WordsAndCommands) {
     const auto words = wordsOf("  bestshot   0.5 -30.25  1 ");
     ASSERT_EQ(words.size(), 4u);

@@ -41,6 +41,14 @@ inline std::vector<std::string> commandsOf(const std::string& bytes) {
     return commands;
 }
 
+// The game log (not a series summary) below `dir`/Log; empty when there is none.
+inline std::filesystem::path gameLogIn(const std::filesystem::path& dir) {
+    for (const auto& entry : std::filesystem::directory_iterator(dir / "Log"))
+        if (entry.path().filename().string()[0] != '!')
+            return entry.path();
+    return {};
+}
+
 class MatchFixture : public ::testing::Test {
 protected:
     MatchFixture() : cwd_(dir_.path()) {}
@@ -58,12 +66,7 @@ protected:
         return ini::findValue(logPath(), section, key);
     }
 
-    std::filesystem::path logPath() {
-        for (const auto& entry : std::filesystem::directory_iterator(dir_ / "Log"))
-            if (entry.path().filename().string()[0] != '!')
-                return entry.path();
-        return {};
-    }
+    std::filesystem::path logPath() { return gameLogIn(dir_.path()); }
 
     // Every message the referee sent to the engine named `name`, from the traffic log. An
     // engine is killed right after its last message, so its own record may lack that one.
