@@ -38,7 +38,14 @@ void Viewer::startShotAnimation(const ShotVector& shot) {
     std::vector<std::thread> earlier;
     {
         std::lock_guard guard(animationLock_);
-        earlier.swap(animationThreads_);
+        // Earlier animations have normally ended; reaping them here keeps a long game from
+        // collecting threads. An animation that starts the next one from its own thread stays
+        // listed: it cannot reap itself, and a join of all animations must still find it.
+        const std::thread::id self = std::this_thread::get_id();
+        for (std::thread& t : animationThreads_)
+            if (t.get_id() != self)
+                earlier.push_back(std::move(t));
+        std::erase_if(animationThreads_, [](const std::thread& t) { return !t.joinable(); });
         shotToAnimate_ = shot;
         // Stored before the thread exists, so a waiter never sees a gap between "starting"
         // and "running".
@@ -48,17 +55,8 @@ void Viewer::startShotAnimation(const ShotVector& shot) {
             completion->finish();
         });
     }
-    // Earlier animations have normally ended; reaping them here keeps a long game from
-    // collecting threads.
-    for (std::thread& t : earlier) {
-        if (t.get_id() == std::this_thread::get_id()) {
-            // An animation that starts the next one from its own thread cannot reap itself.
-            std::lock_guard guard(animationLock_);
-            animationThreads_.push_back(std::move(t));
-        } else {
-            t.join();
-        }
-    }
+    for (std::thread& t : earlier)
+        t.join();
 }
 
 void Viewer::waitForAnimation() {
@@ -76,14 +74,19 @@ ShotVector Viewer::shotToAnimate() const {
     return shotToAnimate_;
 }
 
+// Until none is left: an animation being joined may start the next one meanwhile.
 void Viewer::joinAnimations() {
-    std::vector<std::thread> threads;
-    {
-        std::lock_guard guard(animationLock_);
-        threads.swap(animationThreads_);
+    for (;;) {
+        std::vector<std::thread> threads;
+        {
+            std::lock_guard guard(animationLock_);
+            threads.swap(animationThreads_);
+        }
+        if (threads.empty())
+            return;
+        for (std::thread& t : threads)
+            t.join();
     }
-    for (std::thread& t : threads)
-        t.join();
 }
 
 void Viewer::setCaption(std::string caption) {
