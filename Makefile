@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build test run bench screenshot format clean
+.PHONY: all deps configure build test run bench screenshot stress sanitize fuzz format clean
 
 all: build
 
@@ -28,6 +28,15 @@ bench: build
 
 screenshot: build
 	@scripts/screenshot.sh $(BUILD)
+
+stress: build
+	@scripts/stress.sh $(BUILD)
+
+sanitize: deps
+	@scripts/sanitize.sh
+
+fuzz:
+	@scripts/fuzz.sh
 
 format:
 	@find src tests bench engines -name '*.cpp' -o -name '*.h' | xargs -r clang-format -i
