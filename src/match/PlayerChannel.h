@@ -7,12 +7,14 @@
 #pragma once
 
 #include "match/ChildProcess.h"
+#include "match/ReplyLogBudget.h"
 #include "match/TrafficLog.h"
 #include "match/UniqueFd.h"
 
 #include <chrono>
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -44,7 +46,8 @@ public:
     // full because it stopped reading: the message is dropped rather than blocking us).
     int send(std::string_view message);
 
-    // One read of at most kMaxMessage bytes, logged as read. `message` gets the bytes after any
+    // One read of at most kMaxMessage bytes, logged as read within the log's budget for
+    // replies (ReplyLogBudget); what the budget drops is noted. `message` gets the bytes after any
     // leading blanks and line ends, up to the next CR, LF or NUL; whatever follows in the same
     // read is dropped. Returns the
     // bytes read, 0 when the engine's output has ended or terminate() was called (again at
@@ -61,9 +64,15 @@ public:
     void terminate();
 
 private:
+    void logReply(std::string_view bytes, std::size_t bytesRead);
+    // Notes replies that the budget dropped and that no later entry has noted yet.
+    void noteDropped();
+
     std::unique_ptr<ChildProcess> child_;
     UniqueFd wake_; // eventfd, readable once terminate() was called
     TrafficLog& log_;
+    std::mutex budgetLock_; // read() and terminate() may note drops from different threads
+    ReplyLogBudget budget_;
 };
 
 } // namespace kestrel

@@ -1,5 +1,6 @@
 #include "match/TrafficLog.h"
 
+#include "match/Protocol.h"
 #include "match/UniqueFd.h"
 
 #include <cerrno>
@@ -14,6 +15,38 @@ namespace kestrel {
 std::string formatPipeEnd(int fd) {
     char text[17];
     std::snprintf(text, sizeof text, "%016" PRIX64, fd < 0 ? std::uint64_t{0} : std::uint64_t(fd));
+    return text;
+}
+
+std::string escapeLogText(std::string_view bytes) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string text;
+    text.reserve(bytes.size());
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        switch (c) {
+        case '\\':
+            text += "\\\\";
+            break;
+        case '\r':
+            text += "\\r";
+            break;
+        case '\n':
+            text += "\\n";
+            break;
+        case '\t':
+            text += "\\t";
+            break;
+        default:
+            if (byte >= 0x20 && byte < 0x7F) {
+                text += c;
+            } else {
+                text += "\\x";
+                text += kHex[byte >> 4];
+                text += kHex[byte & 0x0F];
+            }
+        }
+    }
     return text;
 }
 
@@ -66,8 +99,13 @@ std::string TrafficLog::sendEntry(int writeFd, std::string_view message) {
 
 std::string TrafficLog::recvEntry(int readFd, std::string_view bytes) {
     std::string line = "Server,Recv," + formatPipeEnd(readFd) + ",";
-    line.append(bytes);
+    line.append(escapeLogText(bytes.substr(0, protocol::kMaxMessageBytes)));
     return line;
+}
+
+std::string TrafficLog::dropEntry(int readFd, std::size_t bytes) {
+    return "Server,Drop," + formatPipeEnd(readFd) + "," + std::to_string(bytes) +
+           " bytes of replies not logged";
 }
 
 } // namespace kestrel

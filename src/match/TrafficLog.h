@@ -4,6 +4,7 @@
 // any time.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -14,6 +15,11 @@ namespace kestrel {
 // A pipe end as the log writes it: the descriptor as a 16-digit upper-case hexadecimal
 // pointer value ("000000000000000C" for 12); no descriptor (a human seat) gives all zeros.
 std::string formatPipeEnd(int fd);
+
+// Bytes an engine sent, as text that stays on one line: printable ASCII as it is, "\\" for a
+// backslash, "\r", "\n" and "\t" for those control bytes and "\xNN" (upper-case hex) for
+// every other byte. The backslash is escaped too, so the bytes can be told back exactly.
+std::string escapeLogText(std::string_view bytes);
 
 class TrafficLog {
 public:
@@ -34,8 +40,12 @@ public:
                                  int writeFd);
     // "Server,Send," write end "," message text.
     static std::string sendEntry(int writeFd, std::string_view message);
-    // "Server,Recv," read end "," bytes as read, CR and LF included.
+    // "Server,Recv," read end "," bytes as read, at most one message's worth
+    // (protocol::kMaxMessageBytes), escaped by escapeLogText so that an engine can neither
+    // break the line nor write one of its own.
     static std::string recvEntry(int readFd, std::string_view bytes);
+    // "Server,Drop," read end "," n " bytes of replies not logged": what a flood cost.
+    static std::string dropEntry(int readFd, std::size_t bytes);
 
 private:
     bool write(std::string_view text, int openFlags);
