@@ -19,19 +19,12 @@ constexpr const char* kNewGameText = "新しいゲーム(&S)";
 constexpr const char* kAbortGameText = "ゲームの中断(&S)";
 constexpr const char* kIdleCaption = "Kestrel - 未接続";
 constexpr const char* kGameOverCaption = "ゲーム終了";
-constexpr std::size_t kMaxNameLength = 1023;
 
 std::string format(const char* pattern, auto... args) {
     const int size = std::snprintf(nullptr, 0, pattern, args...);
     std::string text(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
     std::snprintf(text.data(), text.size() + 1, pattern, args...);
     return text;
-}
-
-std::string cutName(std::string name) {
-    if (name.size() > kMaxNameLength)
-        name.resize(kMaxNameLength);
-    return name;
 }
 
 int limitMs(int seconds) {
@@ -161,7 +154,7 @@ bool MatchController::startMatch(const NewGameSettings& settings) {
     for (int seat = 0; seat < 2; ++seat) {
         PlayerSlot& slot = match->slot(seat);
         if (paths[seat]->empty()) {
-            slot.name = cutName(*names[seat]);
+            slot.name = cleanDisplayName(*names[seat]);
         } else {
             std::string error;
             std::shared_ptr<PlayerChannel> channel =
@@ -181,7 +174,7 @@ bool MatchController::startMatch(const NewGameSettings& settings) {
                 liveEngines_.push_back(channel);
             }
             match->engines[static_cast<std::size_t>(seat)] = std::move(channel);
-            slot.name = cutName(displayNameFromPath(*paths[seat]));
+            slot.name = displayNameFromPath(*paths[seat]);
         }
         viewer_.state().setScoreCell(seat == 0 ? kFirstNameCell : kSecondNameCell, slot.name);
     }

@@ -331,6 +331,11 @@ std::string readString(const std::filesystem::path& file, std::string_view secti
 
 bool writeValue(const std::filesystem::path& file, std::string_view section, std::string_view key,
                 std::string_view value) {
+    const auto breaksLine = [](std::string_view part) {
+        return part.find_first_of("\r\n") != std::string_view::npos;
+    };
+    if (breaksLine(section) || breaksLine(key) || breaksLine(value))
+        return false;
     std::string text;
     const ReadOutcome read = readWholeFile(file, text);
     if (read == ReadOutcome::Failed)

@@ -26,6 +26,7 @@ std::string readString(const std::filesystem::path& file, std::string_view secti
 // change replaces the file atomically (temporary file, then rename). Either way an
 // interrupted write leaves the old or the new file, never a mixture. Returns false when nothing
 // could be written; an existing file that cannot be read is left alone rather than overwritten.
+// A section, key or value holding a CR or LF is refused: it would make lines of its own.
 bool writeValue(const std::filesystem::path& file, std::string_view section, std::string_view key,
                 std::string_view value);
 

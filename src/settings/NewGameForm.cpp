@@ -1,6 +1,7 @@
 #include "settings/NewGameForm.h"
 
 #include "model/LenientNumber.h"
+#include "model/PrintableText.h"
 #include "model/Utf8Cut.h"
 
 #include <cstdio>
@@ -70,7 +71,9 @@ NewGameForm::Outcome NewGameForm::confirm(const NewGameFields& fields) const {
         // The kind of player is told by the engine path alone, so the other text is emptied.
         if (side.isPlayer) {
             side.engine->clear();
-            *side.name = cutUtf8(side.nameBox, kMaxPathOrName);
+            // A name goes into the settings and every log of the game: no control byte may
+            // make a line of its own there.
+            *side.name = withoutControlBytes(cutUtf8(side.nameBox, kMaxPathOrName));
             settings_.putString("Player", side.key, *side.name);
         } else {
             side.name->clear();

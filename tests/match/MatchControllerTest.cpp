@@ -304,6 +304,35 @@ TEST_F(MatchControllerTest, AbortBeforeTheHandshakeKeepsGameInfoOnly) {
     EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
 }
 
+// A name with line breaks, an engine's file name or a person's, must not make a section or
+// a key of the log, nor a line of the traffic log.
+TEST_F(MatchControllerTest, NamesCannotMakeLinesInTheLogs) {
+    const std::string forged = "evil\n[GameOverInfo]\nENDSTATE=NORMAL";
+    const std::string cleaned = "evil?[GameOverInfo]?ENDSTATE=NORMAL";
+    FakeEngine engine(dir_, forged, "");
+    FakeEngine other(dir_, "other", "");
+    NewGameSettings byEngine = engines(engine, other);
+    NewGameSettings byPerson;
+    byPerson.ends = 1;
+    byPerson.firstName = forged;
+    byPerson.secondName = "太郎";
+    for (const NewGameSettings& settings : {byEngine, byPerson}) {
+        std::filesystem::remove_all(dir_ / "Log");
+        MatchController controller(viewer_, test::physics());
+        ASSERT_TRUE(controller.startMatch(settings));
+        controller.abortMatch();
+        ASSERT_TRUE(finished(controller));
+        EXPECT_EQ(logValue("GameInfo", "First"), cleaned);
+        EXPECT_FALSE(logValue("GameOverInfo", "ENDSTATE"));
+        const std::string log = test::readFile(logPath());
+        EXPECT_EQ(log.find("\n[GameOverInfo]"), std::string::npos) << log;
+        EXPECT_EQ(log.find("\nENDSTATE"), std::string::npos) << log;
+        const std::string traffic = test::readFile(dir_ / "output_log.txt");
+        EXPECT_EQ(traffic.rfind("First," + cleaned + ",", 0), 0u) << traffic;
+        EXPECT_EQ(traffic.find("\n[GameOverInfo]"), std::string::npos) << traffic;
+    }
+}
+
 TEST_F(MatchControllerTest, AbortMidGame) {
     FakeEngine alpha(dir_, "alpha", kPlayer);
     FakeEngine beta(dir_, "beta",

@@ -212,6 +212,21 @@ TEST_F(NewGameFormTest, APlayerSideIgnoresItsPathBoxAndAnEngineSideItsNameBox) {
     EXPECT_EQ(stored("NewGame", "SecondRadio"), "0");
 }
 
+TEST_F(NewGameFormTest, APlayersNameLosesItsControlBytes) {
+    NewGameFields fields = form.load();
+    fields.firstIsPlayer = true;
+    fields.firstName = "花子\n[GameOverInfo]\nENDSTATE=NORMAL";
+    fields.secondIsPlayer = true;
+    fields.secondName = "tab\there\r\x7f";
+    const NewGameForm::Outcome outcome = form.confirm(fields);
+    ASSERT_TRUE(outcome.settings);
+    EXPECT_EQ(outcome.settings->firstName, "花子?[GameOverInfo]?ENDSTATE=NORMAL");
+    EXPECT_EQ(outcome.settings->secondName, "tab?here??");
+    EXPECT_EQ(stored("Player", "First"), "花子?[GameOverInfo]?ENDSTATE=NORMAL");
+    EXPECT_EQ(stored("Player", "Second"), "tab?here??");
+    EXPECT_EQ(stored("GameOverInfo", "ENDSTATE"), kAbsent);
+}
+
 TEST_F(NewGameFormTest, NumberBoxesAreReadLenientlyAndStoredAsTyped) {
     struct Case {
         const char* games;
