@@ -5,7 +5,9 @@
 #include "match/Protocol.h"
 #include "match/TickClock.h"
 #include "model/LenientNumber.h"
+#include "settings/SettingBounds.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <future>
@@ -27,8 +29,9 @@ std::string format(const char* pattern, auto... args) {
     return text;
 }
 
+// Fronts bound what they read; this keeps the milliseconds within 32 bits whatever comes.
 int limitMs(int seconds) {
-    return seconds > 0 ? seconds * 1000 : kNoTimeLimit;
+    return seconds > 0 ? std::min(seconds, kMaxThinkingSeconds) * 1000 : kNoTimeLimit;
 }
 
 std::string secondsText(int remainingMs) {

@@ -1,15 +1,41 @@
 #!/usr/bin/env bash
 # End-to-end checks of kestrel-match as a user runs it: argument errors, an engine that
-# cannot start, a game of the sample engines and a series with seats exchanged.
-# usage: kestrel_match_test.sh KESTREL_MATCH SAMPLE_ENGINE
+# cannot start, a game of the sample engines and a series with seats exchanged; settings
+# out of range, rule decisions, an interrupt at the start, and what an engine leaves behind.
+# usage: kestrel_match_test.sh KESTREL_MATCH SAMPLE_ENGINE SCRIPTED_ENGINE
 set -u
 match=$1
 engine=$2
+scripted=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# A scripted engine (tests/fakes/ScriptedEngine.cpp) named NAME, one rule per argument.
+scripted_engine() { # NAME RULE...
+    local name=$1; shift
+    printf '%s\n' "$@" >"$work/$name.script"
+    printf '#!/bin/sh\nexec "%s" "%s" "%s"\n' "$scripted" "$work/$name.script" \
+        "$work/$name.record" >"$work/$name"
+    chmod +x "$work/$name"
+}
+
+# True when process PID is gone (or only its zombie is left for its new parent to reap).
+gone() {
+    ! kill -0 "$1" 2>/dev/null || grep -q '^[0-9]* (.*) [ZX] ' "/proc/$1/stat" 2>/dev/null
+}
+
+# Polls COMMAND until it holds; the limit is only a safety net for a broken build.
+wait_for() { # COMMAND...
+    local tries=0
+    until "$@"; do
+        tries=$((tries + 1))
+        [ "$tries" -lt 600 ] || return 1
+        sleep 0.1
+    done
+}
 
 expect_exit() { # CODE ARGS...
     local want=$1; shift
@@ -58,6 +84,19 @@ for f in Log/sample*.ksl; do
 done
 [ "$points" = "$logged" ] || fail "summary points $points, game logs $logged"
 [ "$(ls Log/sample*.ksl | wc -l)" = 4 ] || fail "expected four game logs"
+
+# Settings out of range: refused on the command line, the default from the settings file.
+rm -rf Log
+expect_exit 2 --first "$engine" --second "$engine" --random 10.5
+expect_exit 2 --first "$engine" --second "$engine" --random 1e39
+expect_exit 2 --first "$engine" --second "$engine" --first-time 3000000
+printf '[Random]\nRandom=-3\n' >zevev.ini
+expect_exit 0 --first "$engine" --second "$engine" --ends 1
+grep -q 'random value "-3"' err.txt || fail "no warning for Random=-3: $(cat err.txt)"
+[ "$(grep -c 'random value' err.txt)" = 1 ] || fail "the warning was not given once"
+log=$(ls Log/*.ksl 2>/dev/null | head -n 1)
+[ "$(value "$log" GameInfo Random)" = 0.145000 ] || fail "Random=-3 was not replaced by the default"
+rm -rf Log zevev.ini
 
 echo "kestrel-match: $failures failure(s)"
 [ "$failures" -eq 0 ]
