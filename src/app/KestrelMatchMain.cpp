@@ -51,6 +51,8 @@ int main(int argc, char** argv) {
     }
 
     NewGameSettings game = options->game;
+    // A spread given on the command line holds for every game of a series.
+    game.randomForEveryGame = options->randomGiven;
     if (!options->randomGiven)
         game.random = SettingsFile().randomValue();
 

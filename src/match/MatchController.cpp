@@ -145,6 +145,7 @@ bool MatchController::startMatch(const NewGameSettings& settings) {
     match->slot(1).seat = 1;
     match->state = zeroState(settings.ends);
     match->random = settings.random;
+    match->randomForEveryGame = settings.randomForEveryGame;
     match->swapSeats = settings.changePlayer == 1;
     match->slot(0).timeLimitMs = match->slot(0).remainingMs = limitMs(settings.firstTime);
     match->slot(1).timeLimitMs = match->slot(1).remainingMs = limitMs(settings.secondTime);
@@ -469,7 +470,9 @@ void MatchController::seriesGameEnded(MatchRecord& match, Lock& lock) {
         return;
     }
 
-    const std::string randomText = settings_.randomText();
+    const std::string randomText = match.randomForEveryGame
+                                       ? format("%f", static_cast<double>(match.random))
+                                       : settings_.randomText();
     const MatchLog summary = MatchLog::create(match.nameA, match.nameB, localTimeNow(), true);
     summary.write("GameInfo", "First", match.nameA);
     summary.write("GameInfo", "Second", match.nameB);
@@ -520,8 +523,13 @@ void MatchController::startNextGame(MatchRecord& match) {
     }
     match.timeLoser.reset();
     match.state = zeroState(match.state.lastEnd);
-    const std::string randomText = settings_.randomText();
-    match.random = randomValueOf(randomText);
+    std::string randomText;
+    if (match.randomForEveryGame) {
+        randomText = format("%f", static_cast<double>(match.random));
+    } else {
+        randomText = settings_.randomText();
+        match.random = randomValueOf(randomText);
+    }
     match.log.write("GameInfo", "Random", randomText);
 
     settleReadyMarks(match);

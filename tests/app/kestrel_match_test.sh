@@ -98,5 +98,13 @@ log=$(ls Log/*.ksl 2>/dev/null | head -n 1)
 [ "$(value "$log" GameInfo Random)" = 0.145000 ] || fail "Random=-3 was not replaced by the default"
 rm -rf Log zevev.ini
 
+# A spread given on the command line holds for every game of a series.
+printf '[Random]\nRandom=0.3\n' >zevev.ini
+expect_exit 0 --first "$engine" --second "$engine" --ends 1 --games 3 --random 0.05
+for f in Log/*.ksl; do
+    [ "$(value "$f" GameInfo Random)" = 0.050000 ] || fail "$f: Random=$(value "$f" GameInfo Random)"
+done
+rm -rf Log zevev.ini
+
 echo "kestrel-match: $failures failure(s)"
 [ "$failures" -eq 0 ]
