@@ -27,6 +27,10 @@ const char* resultText(const MatchEvents::GameOver& game) {
     return "draw";
 }
 
+const char* seatText(int seat) {
+    return seat == 0 ? "first" : "second";
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -75,9 +79,24 @@ int main(int argc, char** argv) {
             },
         .gameOver =
             [](const MatchEvents::GameOver& over) {
+                // Rule decisions are printed whether or not the traffic is.
+                if (over.timeLoser)
+                    std::printf("%s (%s seat) ran out of thinking time\n",
+                                (*over.timeLoser == 0 ? over.firstName : over.secondName).c_str(),
+                                seatText(*over.timeLoser));
                 std::printf("game %d: %s %d - %d %s, %s\n  log: %s\n", over.gameNumber,
                             over.firstName.c_str(), over.totals.first, over.totals.second,
                             over.secondName.c_str(), resultText(over), over.logPath.c_str());
+                std::fflush(stdout);
+            },
+        .illegalShot =
+            [](const MatchEvents::IllegalShot& illegal) {
+                std::string notice = illegal.notice;
+                if (!notice.empty() && notice.back() == '\n')
+                    notice.pop_back();
+                std::printf("end %2d shot %2d: %s (%s seat) %s\n", illegal.end + 1,
+                            illegal.shot + 1, illegal.name.c_str(), seatText(illegal.seat),
+                            notice.c_str());
                 std::fflush(stdout);
             },
         .seriesOver =

@@ -317,8 +317,12 @@ void MatchController::handleReply(std::string_view bytes, PlayerChannel* from) {
         viewer_.consoleWrite(protocol::kTooStrongNotice);
     if (!shot)
         return;
-    if (tooStrong)
+    if (tooStrong) {
         shot = protocol::BestShot{};
+        if (events_.illegalShot)
+            events_.illegalShot({mover, match.slot(mover).name, match.state.end, match.state.shot,
+                                 protocol::kTooStrongNotice});
+    }
 
     PlayerSlot& slot = match.slot(mover);
     stopClock(slot);
@@ -412,7 +416,7 @@ void MatchController::gameOverAfterLastEnd(MatchRecord& match, Lock& lock) {
     match.log.writeGameOver("NORMAL", match.slot(0).name, match.slot(1).name, totals);
     if (events_.gameOver)
         events_.gameOver({"NORMAL", match.slot(0).name, match.slot(1).name, totals,
-                          match.log.path().string(), gameNumber_});
+                          match.log.path().string(), gameNumber_, std::nullopt});
     if (match.gamesRemaining >= 0) {
         seriesGameEnded(match, lock);
         return;
@@ -666,7 +670,7 @@ void MatchController::timeOut(int loser) {
     match.log.writeTimeOver(match.slot(winner).name, match.slot(loser).name, totals);
     if (events_.gameOver)
         events_.gameOver({"TIMEOVER", match.slot(0).name, match.slot(1).name, totals,
-                          match.log.path().string(), gameNumber_});
+                          match.log.path().string(), gameNumber_, loser});
     const std::string text =
         loser == 0
             ? format("%s の時間切れ\n後手 %s の勝ちです", seatName(0).c_str(), seatName(1).c_str())

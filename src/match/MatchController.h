@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -34,8 +35,19 @@ struct MatchEvents {
         Totals totals;
         std::string logPath;
         int gameNumber = 1;
+        std::optional<int> timeLoser; // the seat that ran out of time, for "TIMEOVER"
     };
     std::function<void(const GameOver&)> gameOver;
+    // A shot broke a rule and the null shot was played in its place: the seat, its name,
+    // the end and shot (from 0) and the notice the console shows.
+    struct IllegalShot {
+        int seat = 0;
+        std::string name;
+        int end = 0;
+        int shot = 0;
+        std::string notice;
+    };
+    std::function<void(const IllegalShot&)> illegalShot;
     // A series ended: players A and B with their counters, and the summary file.
     struct SeriesOver {
         std::string nameA, nameB;

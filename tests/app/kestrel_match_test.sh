@@ -106,5 +106,16 @@ for f in Log/*.ksl; do
 done
 rm -rf Log zevev.ini
 
+# Rule decisions are printed without --verbose: a shot too strong, a seat out of time.
+scripted_engine strong 'on ISREADY reply READYOK\r\n' 'on GO reply BESTSHOT 0 -50 0\r\n'
+expect_exit 0 --first "$work/strong" --second "$engine" --ends 1
+grep -q '^end  1 shot  1: strong (first seat) ILLEGAL SHOT: The shot is too strong.$' out.txt ||
+    fail "no illegal shot line: $(cat out.txt)"
+scripted_engine silent 'on ISREADY reply READYOK\r\n'
+expect_exit 0 --first "$engine" --second "$work/silent" --ends 1 --second-time 1
+grep -q '^silent (second seat) ran out of thinking time$' out.txt ||
+    fail "no time loss line: $(cat out.txt)"
+rm -rf Log
+
 echo "kestrel-match: $failures failure(s)"
 [ "$failures" -eq 0 ]

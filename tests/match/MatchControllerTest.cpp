@@ -156,8 +156,18 @@ TEST_F(MatchControllerTest, TooStrongShotPlaysTheNullShot) {
     FakeEngine alpha(dir_, "alpha", script);
     FakeEngine beta(dir_, "beta", kPlayer);
     MatchController controller(viewer_, test::physics());
+    std::vector<MatchEvents::IllegalShot> illegal;
+    MatchEvents events;
+    events.illegalShot = [&](const MatchEvents::IllegalShot& shot) { illegal.push_back(shot); };
+    controller.setEvents(events);
     ASSERT_TRUE(controller.startMatch(engines(alpha, beta)));
     ASSERT_TRUE(finished(controller));
+    ASSERT_EQ(illegal.size(), 1u);
+    EXPECT_EQ(illegal[0].seat, 0);
+    EXPECT_EQ(illegal[0].name, "alpha");
+    EXPECT_EQ(illegal[0].end, 0);
+    EXPECT_EQ(illegal[0].shot, 0);
+    EXPECT_EQ(illegal[0].notice, protocol::kTooStrongNotice);
     EXPECT_EQ(logValue("0000", "BESTSHOT"), "BESTSHOT 0.000000 0.000000 0");
     EXPECT_EQ(logValue("0002", "BESTSHOT"), "BESTSHOT 0.100000 -48.790001 1");
     const std::string console = viewer_.console();
