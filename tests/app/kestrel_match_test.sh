@@ -117,5 +117,21 @@ grep -q '^silent (second seat) ran out of thinking time$' out.txt ||
     fail "no time loss line: $(cat out.txt)"
 rm -rf Log
 
+# Nothing an engine started outlives the match.
+printf '#!/bin/sh\nsleep 3600 &\necho $! >"%s.part"\nmv "%s.part" "%s"\nexec "%s"\n' \
+    "$work/background.pid" "$work/background.pid" "$work/background.pid" "$engine" >spawner
+chmod +x spawner
+expect_exit 0 --first "$work/spawner" --second "$engine" --ends 1
+if [ -s background.pid ]; then
+    background=$(cat background.pid)
+    wait_for gone "$background" || {
+        fail "the engine's background process outlived the match"
+        kill -KILL "$background"
+    }
+else
+    fail "the spawning engine did not start its background process"
+fi
+rm -rf Log
+
 echo "kestrel-match: $failures failure(s)"
 [ "$failures" -eq 0 ]
