@@ -116,6 +116,11 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "kestrel-match: %s\n", message.text.c_str());
         return 2;
     }
+    // An interrupt taken before the match was active found nothing to abort. The watcher sets
+    // its flag before it aborts, and the match is active before this looks at the flag, so
+    // one of the two always ends the match.
+    if (signals.interrupted())
+        controller.abortMatch();
     while (!controller.waitUntilFinished(std::chrono::seconds(1))) {
     }
     if (signals.interrupted()) {

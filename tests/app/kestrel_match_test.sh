@@ -133,5 +133,25 @@ else
 fi
 rm -rf Log
 
+# An interrupt that arrives before the match has begun still ends the run: the signal is made
+# pending before kestrel-match starts, so its watcher takes it at once. A slow engine makes a
+# game that was not aborted last far longer than the safety net.
+scripted_engine slow 'on ISREADY reply READYOK\r\n' 'on GO delay 5000' \
+    'on GO reply BESTSHOT 0.05 -2.2 0\r\n'
+perl -MPOSIX -e '$SIG{INT} = "DEFAULT"; sigprocmask(SIG_BLOCK, POSIX::SigSet->new(SIGINT)) or die;
+    kill "INT", $$; exec @ARGV or die' "$match" --first "$work/slow" --second "$work/slow" \
+    >out.txt 2>err.txt &
+run=$!
+if wait_for gone "$run"; then
+    wait "$run"
+    got=$?
+    [ "$got" -eq 130 ] || fail "an early interrupt ended with $got, not 130: $(cat err.txt)"
+    grep -q 'interrupted' err.txt || fail "no word of the interrupt: $(cat err.txt)"
+else
+    fail "an interrupt before the match began was lost"
+    kill -KILL "$run"
+fi
+rm -rf Log
+
 echo "kestrel-match: $failures failure(s)"
 [ "$failures" -eq 0 ]
