@@ -187,16 +187,27 @@ bool MatchController::startMatch(const NewGameSettings& settings) {
     match->limitA = match->slot(0).timeLimitMs;
     match->limitB = match->slot(1).timeLimitMs;
 
-    match->log = MatchLog::create(match->nameA, match->nameB, localTimeNow());
-    match->log.writeGameInfo(match->nameA, match->limitA, match->nameB, match->limitB,
-                             format("%f", static_cast<double>(match->random)));
-
-    viewer_.state().gameRunning = 1;
+    // A game whose record cannot be kept is not started: the user would learn of it only
+    // afterwards. The engines started so far go with the record.
+    const auto cannotLog = [this](const std::string& why) {
+        viewer_.messageBox(format("ログファイルを作成できませんでした。\n%s", why.c_str()),
+                           "エラー", MessageButtons::Ok, MessageIcon::Error);
+        return false;
+    };
     const auto seatLine = [&](const char* seat, const PlayerSlot& slot) {
         return TrafficLog::seatEntry(seat, slot.name, slot.channel ? slot.channel->readFd() : -1,
                                      slot.channel ? slot.channel->writeFd() : -1);
     };
-    traffic_.reset(seatLine("First", match->slot(0)), seatLine("Second", match->slot(1)));
+    if (const std::error_code error =
+            traffic_.reset(seatLine("First", match->slot(0)), seatLine("Second", match->slot(1))))
+        return cannotLog(traffic_.file().string() + ": " + error.message());
+    match->log = MatchLog::create(match->nameA, match->nameB, localTimeNow());
+    if (!match->log.failure().empty())
+        return cannotLog(match->log.failure());
+    match->log.writeGameInfo(match->nameA, match->limitA, match->nameB, match->limitB,
+                             format("%f", static_cast<double>(match->random)));
+
+    viewer_.state().gameRunning = 1;
 
     viewer_.setMenuItemText(kNewGameItem, kAbortGameText);
     viewer_.setMenuItemEnabled(kNetworkItem, false);

@@ -52,7 +52,7 @@ std::string escapeLogText(std::string_view bytes) {
 
 TrafficLog::TrafficLog(std::filesystem::path file) : file_(std::move(file)) {}
 
-bool TrafficLog::reset(std::string_view firstLine, std::string_view secondLine) {
+std::error_code TrafficLog::reset(std::string_view firstLine, std::string_view secondLine) {
     std::string text;
     text.append(firstLine).append("\n").append(secondLine).append("\n");
     return write(text, O_TRUNC);
@@ -62,25 +62,28 @@ bool TrafficLog::append(std::string_view line) {
     std::string text;
     text.reserve(line.size() + 1);
     text.append(line).append("\n");
-    return write(text, O_APPEND);
+    return !write(text, O_APPEND);
 }
 
-bool TrafficLog::write(std::string_view text, int openFlags) {
+std::error_code TrafficLog::write(std::string_view text, int openFlags) {
+    const auto lastError = [] { return std::error_code(errno, std::generic_category()); };
     std::lock_guard lock(mutex_);
     UniqueFd fd(::open(file_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | openFlags, 0644));
     if (!fd.valid())
-        return false;
+        return lastError();
     // One write keeps the line whole; with O_APPEND the kernel places it at the end even when
     // another process appends at the same moment. Only a short write (disk full) loops.
     while (!text.empty()) {
         ssize_t written = ::write(fd.get(), text.data(), text.size());
         if (written < 0 && errno == EINTR)
             continue;
-        if (written <= 0)
-            return false;
+        if (written < 0)
+            return lastError();
+        if (written == 0)
+            return std::make_error_code(std::errc::no_space_on_device);
         text.remove_prefix(static_cast<std::size_t>(written));
     }
-    return true;
+    return {};
 }
 
 std::string TrafficLog::seatEntry(std::string_view seat, std::string_view name, int readFd,

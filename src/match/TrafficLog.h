@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace kestrel {
 
@@ -30,8 +31,9 @@ public:
 
     const std::filesystem::path& file() const { return file_; }
 
-    // Empties the file and writes the two seat lines (New Game).
-    bool reset(std::string_view firstLine, std::string_view secondLine);
+    // Empties the file and writes the two seat lines (New Game). The system's error when the
+    // file cannot be written, so that a match is not played without its record.
+    [[nodiscard]] std::error_code reset(std::string_view firstLine, std::string_view secondLine);
     // Appends `line` and a newline as one write.
     bool append(std::string_view line);
 
@@ -48,7 +50,7 @@ public:
     static std::string dropEntry(int readFd, std::size_t bytes);
 
 private:
-    bool write(std::string_view text, int openFlags);
+    std::error_code write(std::string_view text, int openFlags);
 
     std::filesystem::path file_;
     std::mutex mutex_;

@@ -153,5 +153,13 @@ else
 fi
 rm -rf Log
 
+# A match whose logs cannot be written is not played.
+touch Log
+expect_exit 2 --first "$engine" --second "$engine" --ends 1
+grep -q 'Log/sample-engine - sample-engine \[.*Not a directory' err.txt ||
+    fail "no clear message when Log cannot be made: $(cat err.txt)"
+grep -q '^end' out.txt && fail "a game was played without its log"
+rm -f Log
+
 echo "kestrel-match: $failures failure(s)"
 [ "$failures" -eq 0 ]

@@ -376,6 +376,45 @@ TEST_F(MatchControllerTest, EngineThatCannotStart) {
     EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1); // the first engine was not left behind
 }
 
+// A game whose logs cannot be written is not started: the user is told why, no engine is
+// left running and nothing is sent.
+TEST_F(MatchControllerTest, NoGameWithoutItsLogs) {
+    struct Case {
+        const char* blocker; // a file named "Log", or a folder where the traffic log goes
+        bool folder;
+        const char* path;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"Log", false, "Log/alpha - beta [", "Not a directory"},
+        {"output_log.txt", true, "output_log.txt", "Is a directory"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        test::WorkingDirectory cwd(dir.path());
+        if (c.folder)
+            std::filesystem::create_directory(dir / c.blocker);
+        else
+            test::writeFile(dir / c.blocker, "");
+        FakeEngine alpha(dir, "alpha", kPlayer);
+        FakeEngine beta(dir, "beta", kPlayer);
+        HeadlessViewer viewer;
+        MatchController controller(viewer, test::physics());
+        EXPECT_FALSE(controller.startMatch(engines(alpha, beta))) << c.blocker;
+        EXPECT_FALSE(controller.matchActive());
+        EXPECT_EQ(viewer.state().gameRunning, 0);
+        ASSERT_EQ(viewer.messages().size(), 1u) << c.blocker;
+        const std::string text = viewer.messages()[0].text;
+        EXPECT_EQ(text.rfind("ログファイルを作成できませんでした。\n", 0), 0u) << text;
+        EXPECT_NE(text.find(c.path), std::string::npos) << text;
+        EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+        EXPECT_EQ(viewer.messages()[0].caption, "エラー");
+        EXPECT_NE(viewer.state().menuItemText(kNewGameItem), "ゲームの中断(&S)");
+        EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1); // both engines killed and reaped
+        EXPECT_EQ(alpha.received(), "");
+    }
+}
+
 TEST_F(MatchControllerTest, EngineExitingMidGameLeavesTheSeatWaiting) {
     FakeEngine alpha(dir_, "alpha",
                      "on ISREADY reply READYOK\n"

@@ -77,8 +77,8 @@ TEST(TrafficLog, ResetTruncatesAndAppendAddsLines) {
     TrafficLog log; // "output_log.txt" in the working directory
     test::writeFile(dir / "output_log.txt", "an older match\n");
 
-    ASSERT_TRUE(log.reset("First,a,0000000000000003,0000000000000004",
-                          "Second,b,0000000000000000,0000000000000000"));
+    ASSERT_FALSE(log.reset("First,a,0000000000000003,0000000000000004",
+                           "Second,b,0000000000000000,0000000000000000"));
     ASSERT_TRUE(log.append("Server,Send,0000000000000004,ISREADY"));
     ASSERT_TRUE(log.append("Server,Recv,0000000000000003,READYOK"));
     EXPECT_EQ(readFile(dir / "output_log.txt"), "First,a,0000000000000003,0000000000000004\n"
@@ -88,6 +88,7 @@ TEST(TrafficLog, ResetTruncatesAndAppendAddsLines) {
 
     TrafficLog nowhere(dir / "missing" / "log.txt");
     EXPECT_FALSE(nowhere.append("x"));
+    EXPECT_EQ(nowhere.reset("a", "b"), std::errc::no_such_file_or_directory);
 }
 
 TEST(TrafficLog, ConcurrentEntriesStayWholeLines) {
