@@ -15,11 +15,11 @@ using namespace kestrel;
 
 const char* resultText(const MatchEvents::GameOver& game) {
     if (game.endState == "TIMEOVER" && game.engineEnded)
-        return game.loser == 0 ? "first seat's engine ended, second seat wins"
-                               : "second seat's engine ended, first seat wins";
+        return game.timeLoser == 0 ? "first seat's engine ended, second seat wins"
+                                   : "second seat's engine ended, first seat wins";
     if (game.endState == "TIMEOVER")
-        return game.loser == 0 ? "first seat's time is over, second seat wins"
-                               : "second seat's time is over, first seat wins";
+        return game.timeLoser == 0 ? "first seat's time is over, second seat wins"
+                                   : "second seat's time is over, first seat wins";
     switch (resultOf(game.totals)) {
     case GameResult::FirstWins:
         return "first seat wins";
@@ -29,6 +29,10 @@ const char* resultText(const MatchEvents::GameOver& game) {
         break;
     }
     return "draw";
+}
+
+const char* seatText(int seat) {
+    return seat == 0 ? "first" : "second";
 }
 
 } // namespace
@@ -55,6 +59,8 @@ int main(int argc, char** argv) {
     }
 
     NewGameSettings game = options->game;
+    // A spread given on the command line holds for every game of a series.
+    game.randomForEveryGame = options->randomGiven;
     if (!options->randomGiven)
         game.random = SettingsFile().randomValue();
 
@@ -77,15 +83,30 @@ int main(int argc, char** argv) {
             },
         .gameOver =
             [](const MatchEvents::GameOver& over) {
+                // Rule decisions are printed whether or not the traffic is.
+                if (over.timeLoser && !over.engineEnded)
+                    std::printf("%s (%s seat) ran out of thinking time\n",
+                                (*over.timeLoser == 0 ? over.firstName : over.secondName).c_str(),
+                                seatText(*over.timeLoser));
                 std::printf("game %d: %s %d - %d %s, %s\n  log: %s\n", over.gameNumber,
                             over.firstName.c_str(), over.totals.first, over.totals.second,
                             over.secondName.c_str(), resultText(over), over.logPath.c_str());
                 std::fflush(stdout);
             },
+        .illegalShot =
+            [](const MatchEvents::IllegalShot& illegal) {
+                std::string notice = illegal.notice;
+                if (!notice.empty() && notice.back() == '\n')
+                    notice.pop_back();
+                std::printf("end %2d shot %2d: %s (%s seat) %s\n", illegal.end + 1,
+                            illegal.shot + 1, illegal.name.c_str(), seatText(illegal.seat),
+                            notice.c_str());
+                std::fflush(stdout);
+            },
         .engineEnded =
             [](int seat, const std::string& name, const std::string& reason) {
-                std::printf("the %s seat's engine %s has ended: %s\n",
-                            seat == 0 ? "first" : "second", name.c_str(), reason.c_str());
+                std::printf("the %s seat's engine %s has ended: %s\n", seatText(seat), name.c_str(),
+                            reason.c_str());
                 std::fflush(stdout);
             },
         .seriesOver =
@@ -105,6 +126,11 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "kestrel-match: %s\n", message.text.c_str());
         return 2;
     }
+    // An interrupt taken before the match was active found nothing to abort. The watcher sets
+    // its flag before it aborts, and the match is active before this looks at the flag, so
+    // one of the two always ends the match.
+    if (signals.interrupted())
+        controller.abortMatch();
     while (!controller.waitUntilFinished(std::chrono::seconds(1))) {
     }
     if (signals.interrupted()) {

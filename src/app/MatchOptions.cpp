@@ -1,5 +1,7 @@
 #include "app/MatchOptions.h"
 
+#include "settings/SettingBounds.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -71,18 +73,18 @@ std::optional<MatchOptions> parseMatchOptions(const std::vector<std::string>& ar
             if (!inRange(1, 10, options.game.ends))
                 return std::nullopt;
         } else if (arg == "--first-time") {
-            if (!inRange(0, 2'000'000, options.game.firstTime))
+            if (!inRange(0, kMaxThinkingSeconds, options.game.firstTime))
                 return std::nullopt;
         } else if (arg == "--second-time") {
-            if (!inRange(0, 2'000'000, options.game.secondTime))
+            if (!inRange(0, kMaxThinkingSeconds, options.game.secondTime))
                 return std::nullopt;
         } else if (arg == "--games") {
             if (!inRange(1, 100'000, options.game.games))
                 return std::nullopt;
         } else if (arg == "--random") {
             const auto number = realNumber(value);
-            if (!number || *number < 0) {
-                error = "--random takes a spread in metres (0 or more), not \"" + value + "\"";
+            if (!number || !randomInRange(*number)) {
+                error = "--random takes a spread in metres from 0 to 10, not \"" + value + "\"";
                 return std::nullopt;
             }
             options.game.random = static_cast<float>(*number);

@@ -128,14 +128,17 @@ std::unique_ptr<ChildProcess> ChildProcess::start(const std::string& path, std::
     sigemptyset(&mask);
     // The engine gets the default SIGPIPE and an empty signal mask whatever this process
     // (or the thread starting it) has set; no descriptor of ours beyond 0, 1 and 2 reaches it.
+    // It leads a process group of its own, so that whatever it starts can be ended with it.
     if (!actions.ok() || !attributes.ok() ||
         ::posix_spawn_file_actions_adddup2(actions.get(), childStdin.get(), STDIN_FILENO) != 0 ||
         ::posix_spawn_file_actions_adddup2(actions.get(), childStdout.get(), STDOUT_FILENO) != 0 ||
         ::posix_spawn_file_actions_addclosefrom_np(actions.get(), STDERR_FILENO + 1) != 0 ||
         ::posix_spawnattr_setsigdefault(attributes.get(), &defaults) != 0 ||
         ::posix_spawnattr_setsigmask(attributes.get(), &mask) != 0 ||
-        ::posix_spawnattr_setflags(attributes.get(),
-                                   POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK) != 0) {
+        ::posix_spawnattr_setpgroup(attributes.get(), 0) != 0 ||
+        ::posix_spawnattr_setflags(attributes.get(), POSIX_SPAWN_SETSIGDEF |
+                                                         POSIX_SPAWN_SETSIGMASK |
+                                                         POSIX_SPAWN_SETPGROUP) != 0) {
         error = failure(path, "cannot prepare the child's standard streams");
         return nullptr;
     }
@@ -164,17 +167,29 @@ bool ChildProcess::hasExited() {
     std::lock_guard lock(mutex_);
     if (reaped_)
         return true;
-    int status = 0;
-    pid_t result = ::waitpid(pid_, &status, WNOHANG);
-    if (result == pid_ || (result < 0 && errno == ECHILD))
+    // Looked at without reaping: until it is reaped the child's pid, and so its group's id,
+    // cannot be reused, so what it left running in its group can still be ended safely.
+    siginfo_t info{};
+    const int result = ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT);
+    if (result < 0 && errno == ECHILD) {
         reaped_ = true;
+        return true;
+    }
+    if (result == 0 && info.si_pid == pid_)
+        killAndReap();
     return reaped_;
 }
 
 void ChildProcess::terminate() {
     std::lock_guard lock(mutex_);
-    if (reaped_)
-        return;
+    if (!reaped_)
+        killAndReap();
+}
+
+void ChildProcess::killAndReap() {
+    // The whole group: helpers the engine started go with it. The child itself too, in case it
+    // left the group. Both only before the reaping below, never after.
+    ::kill(-pid_, SIGKILL);
     ::kill(pid_, SIGKILL);
     int status = 0;
     while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {

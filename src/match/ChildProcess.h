@@ -1,6 +1,7 @@
-// A program started as a child process with its standard input and output on pipes.
-// The child is killed and reaped at the latest when the object goes, so no zombie and no
-// orphaned engine outlives its owner.
+// A program started as a child process with its standard input and output on pipes, leading
+// a process group of its own. The child and its group are killed and the child reaped at the
+// latest when the object goes, so no zombie, no orphaned engine and nothing it started
+// outlives its owner.
 #pragma once
 
 #include "match/UniqueFd.h"
@@ -39,13 +40,17 @@ public:
     // Our end of the pipe that is the child's standard output.
     int stdoutFd() const { return stdout_.get(); }
 
-    // True once the child has ended (it is reaped here if it has).
+    // True once the child has ended; it is reaped here if it has, after whatever is left of
+    // its process group was killed.
     bool hasExited();
-    // Kills the child (SIGKILL) and waits for it. Our pipe ends stay open, so a thread that
-    // is reading them sees the end of the channel rather than a reused descriptor.
+    // Kills the child and every process of its group (SIGKILL) and waits for the child. Our
+    // pipe ends stay open, so a thread that is reading them sees the end of the channel rather
+    // than a reused descriptor.
     void terminate();
 
 private:
+    void killAndReap(); // with mutex_ held and the child not yet reaped
+
     pid_t pid_;
     UniqueFd stdin_;
     UniqueFd stdout_;

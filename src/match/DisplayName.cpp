@@ -1,6 +1,12 @@
 #include "match/DisplayName.h"
 
+#include "model/PrintableText.h"
+
 namespace kestrel {
+
+std::string cleanDisplayName(std::string_view name) {
+    return withoutControlBytes(name.substr(0, kMaxDisplayName));
+}
 
 std::string displayNameFromPath(std::string_view path) {
     std::string_view name = path;
@@ -9,7 +15,7 @@ std::string displayNameFromPath(std::string_view path) {
         if (std::size_t dot = name.rfind('.'); dot != std::string_view::npos)
             name = name.substr(0, dot);
     }
-    return std::string(name.substr(0, kMaxDisplayName));
+    return cleanDisplayName(name);
 }
 
 } // namespace kestrel

@@ -5,7 +5,9 @@
 #include "match/Protocol.h"
 #include "match/TickClock.h"
 #include "model/LenientNumber.h"
+#include "settings/SettingBounds.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <future>
@@ -19,7 +21,6 @@ constexpr const char* kNewGameText = "新しいゲーム(&S)";
 constexpr const char* kAbortGameText = "ゲームの中断(&S)";
 constexpr const char* kIdleCaption = "Kestrel - 未接続";
 constexpr const char* kGameOverCaption = "ゲーム終了";
-constexpr std::size_t kMaxNameLength = 1023;
 
 std::string format(const char* pattern, auto... args) {
     const int size = std::snprintf(nullptr, 0, pattern, args...);
@@ -28,14 +29,9 @@ std::string format(const char* pattern, auto... args) {
     return text;
 }
 
-std::string cutName(std::string name) {
-    if (name.size() > kMaxNameLength)
-        name.resize(kMaxNameLength);
-    return name;
-}
-
+// Fronts bound what they read; this keeps the milliseconds within 32 bits whatever comes.
 int limitMs(int seconds) {
-    return seconds > 0 ? seconds * 1000 : kNoTimeLimit;
+    return seconds > 0 ? std::min(seconds, kMaxThinkingSeconds) * 1000 : kNoTimeLimit;
 }
 
 std::string secondsText(int remainingMs) {
@@ -149,6 +145,7 @@ bool MatchController::startMatch(const NewGameSettings& settings) {
     match->slot(1).seat = 1;
     match->state = zeroState(settings.ends);
     match->random = settings.random;
+    match->randomForEveryGame = settings.randomForEveryGame;
     match->swapSeats = settings.changePlayer == 1;
     match->slot(0).timeLimitMs = match->slot(0).remainingMs = limitMs(settings.firstTime);
     match->slot(1).timeLimitMs = match->slot(1).remainingMs = limitMs(settings.secondTime);
@@ -161,7 +158,7 @@ bool MatchController::startMatch(const NewGameSettings& settings) {
     for (int seat = 0; seat < 2; ++seat) {
         PlayerSlot& slot = match->slot(seat);
         if (paths[seat]->empty()) {
-            slot.name = cutName(*names[seat]);
+            slot.name = cleanDisplayName(*names[seat]);
         } else {
             std::string error;
             std::shared_ptr<PlayerChannel> channel =
@@ -181,7 +178,7 @@ bool MatchController::startMatch(const NewGameSettings& settings) {
                 liveEngines_.push_back(channel);
             }
             match->engines[static_cast<std::size_t>(seat)] = std::move(channel);
-            slot.name = cutName(displayNameFromPath(*paths[seat]));
+            slot.name = displayNameFromPath(*paths[seat]);
         }
         viewer_.state().setScoreCell(seat == 0 ? kFirstNameCell : kSecondNameCell, slot.name);
     }
@@ -190,16 +187,27 @@ bool MatchController::startMatch(const NewGameSettings& settings) {
     match->limitA = match->slot(0).timeLimitMs;
     match->limitB = match->slot(1).timeLimitMs;
 
-    match->log = MatchLog::create(match->nameA, match->nameB, localTimeNow());
-    match->log.writeGameInfo(match->nameA, match->limitA, match->nameB, match->limitB,
-                             format("%f", static_cast<double>(match->random)));
-
-    viewer_.state().gameRunning = 1;
+    // A game whose record cannot be kept is not started: the user would learn of it only
+    // afterwards. The engines started so far go with the record.
+    const auto cannotLog = [this](const std::string& why) {
+        viewer_.messageBox(format("ログファイルを作成できませんでした。\n%s", why.c_str()),
+                           "エラー", MessageButtons::Ok, MessageIcon::Error);
+        return false;
+    };
     const auto seatLine = [&](const char* seat, const PlayerSlot& slot) {
         return TrafficLog::seatEntry(seat, slot.name, slot.channel ? slot.channel->readFd() : -1,
                                      slot.channel ? slot.channel->writeFd() : -1);
     };
-    traffic_.reset(seatLine("First", match->slot(0)), seatLine("Second", match->slot(1)));
+    if (const std::error_code error =
+            traffic_.reset(seatLine("First", match->slot(0)), seatLine("Second", match->slot(1))))
+        return cannotLog(traffic_.file().string() + ": " + error.message());
+    match->log = MatchLog::create(match->nameA, match->nameB, localTimeNow());
+    if (!match->log.failure().empty())
+        return cannotLog(match->log.failure());
+    match->log.writeGameInfo(match->nameA, match->limitA, match->nameB, match->limitB,
+                             format("%f", static_cast<double>(match->random)));
+
+    viewer_.state().gameRunning = 1;
 
     viewer_.setMenuItemText(kNewGameItem, kAbortGameText);
     viewer_.setMenuItemEnabled(kNetworkItem, false);
@@ -332,8 +340,12 @@ void MatchController::handleReply(std::string_view bytes, PlayerChannel* from,
         viewer_.consoleWrite(protocol::kTooStrongNotice);
     if (!shot)
         return;
-    if (tooStrong)
+    if (tooStrong) {
         shot = protocol::BestShot{};
+        if (events_.illegalShot)
+            events_.illegalShot({mover, match.slot(mover).name, match.state.end, match.state.shot,
+                                 protocol::kTooStrongNotice});
+    }
 
     PlayerSlot& slot = match.slot(mover);
     slot.goOutstanding = false;
@@ -428,7 +440,7 @@ void MatchController::gameOverAfterLastEnd(MatchRecord& match, Lock& lock) {
     match.log.writeGameOver("NORMAL", match.slot(0).name, match.slot(1).name, totals);
     if (events_.gameOver)
         events_.gameOver({"NORMAL", match.slot(0).name, match.slot(1).name, totals,
-                          match.log.path().string(), gameNumber_});
+                          match.log.path().string(), gameNumber_, std::nullopt});
     if (match.gamesRemaining >= 0) {
         seriesGameEnded(match, lock);
         return;
@@ -486,7 +498,9 @@ void MatchController::seriesGameEnded(MatchRecord& match, Lock& lock) {
         return;
     }
 
-    const std::string randomText = settings_.randomText();
+    const std::string randomText = match.randomForEveryGame
+                                       ? format("%f", static_cast<double>(match.random))
+                                       : settings_.randomText();
     const MatchLog summary = MatchLog::create(match.nameA, match.nameB, localTimeNow(), true);
     summary.write("GameInfo", "First", match.nameA);
     summary.write("GameInfo", "Second", match.nameB);
@@ -537,8 +551,13 @@ void MatchController::startNextGame(MatchRecord& match) {
     }
     match.timeLoser.reset();
     match.state = zeroState(match.state.lastEnd);
-    const std::string randomText = settings_.randomText();
-    match.random = randomValueOf(randomText);
+    std::string randomText;
+    if (match.randomForEveryGame) {
+        randomText = format("%f", static_cast<double>(match.random));
+    } else {
+        randomText = settings_.randomText();
+        match.random = randomValueOf(randomText);
+    }
     match.log.write("GameInfo", "Random", randomText);
 
     settleReadyMarks(match);

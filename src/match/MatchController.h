@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -34,12 +35,22 @@ struct MatchEvents {
         Totals totals;
         std::string logPath;
         int gameNumber = 1;
-        // For a game lost without being played out: the losing seat, and whether its engine
-        // had ended (otherwise its time ran out).
-        int loser = -1;
+        // For "TIMEOVER": the seat that lost, and whether its engine had ended (otherwise its
+        // time ran out).
+        std::optional<int> timeLoser;
         bool engineEnded = false;
     };
     std::function<void(const GameOver&)> gameOver;
+    // A shot broke a rule and the null shot was played in its place: the seat, its name,
+    // the end and shot (from 0) and the notice the console shows.
+    struct IllegalShot {
+        int seat = 0;
+        std::string name;
+        int end = 0;
+        int shot = 0;
+        std::string notice;
+    };
+    std::function<void(const IllegalShot&)> illegalShot;
     // An engine has ended (its output closed, or its process ended) while its game ran: `seat`
     // in the current game, its name and why. In an untimed game it is out of the game and
     // loses it; a timed seat loses when its clock runs out, as any silent engine does.

@@ -3,7 +3,9 @@
 #include "match/Protocol.h"
 #include "settings/IniFile.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <system_error>
 
 namespace kestrel {
@@ -52,6 +54,7 @@ MatchLog MatchLog::create(std::string_view firstName, std::string_view secondNam
     // Two games between the same players can start within one second (short games of a
     // series); the later one gets a numbered name instead of wiping the earlier log.
     const std::string stem = name.substr(0, name.size() - std::string_view(".ksl").size());
+    int error = 0; // of the last file that could not be made
     const auto createAny = [&]() -> std::filesystem::path {
         for (int copy = 1; copy <= kMaxNameCopies; ++copy) {
             const std::string candidate =
@@ -61,8 +64,10 @@ MatchLog MatchLog::create(std::string_view firstName, std::string_view secondNam
             case ini::CreateResult::Created:
                 return path;
             case ini::CreateResult::AlreadyExists:
+                error = EEXIST;
                 continue;
             case ini::CreateResult::Failed:
+                error = errno;
                 return {};
             }
         }
@@ -70,13 +75,24 @@ MatchLog MatchLog::create(std::string_view firstName, std::string_view secondNam
     };
     std::filesystem::path path = createAny();
     if (path.empty()) {
-        std::error_code ignored;
-        std::filesystem::create_directory(baseDirectory / kLogDirectory, ignored);
+        const std::filesystem::path directory = baseDirectory / kLogDirectory;
+        std::error_code made;
+        std::filesystem::create_directory(directory, made);
         path = createAny();
-        if (path.empty())
-            return {};
+        if (path.empty()) {
+            // Where the folder could not be made, its reason says more than the file's.
+            if (made && error == ENOENT)
+                return failed(directory.string() + ": " + made.message());
+            return failed((baseDirectory / name).string() + ": " + std::strerror(error));
+        }
     }
     return MatchLog(path);
+}
+
+MatchLog MatchLog::failed(std::string why) {
+    MatchLog log;
+    log.failure_ = std::move(why);
+    return log;
 }
 
 void MatchLog::write(std::string_view sectionName, std::string_view key,

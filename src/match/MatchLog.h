@@ -35,6 +35,10 @@ public:
 
     bool isOpen() const { return !path_.empty(); }
     const std::filesystem::path& path() const { return path_; }
+    // Why create() could not make the file although the names were fine (the "Log" folder
+    // cannot be made, a read-only working directory, ...): the path and the system's reason.
+    // Empty for an open log and for names that cannot become a file.
+    const std::string& failure() const { return failure_; }
 
     void write(std::string_view section, std::string_view key, std::string_view value) const;
 
@@ -55,7 +59,9 @@ public:
 
 private:
     explicit MatchLog(std::filesystem::path path) : path_(std::move(path)) {}
+    static MatchLog failed(std::string why);
     std::filesystem::path path_;
+    std::string failure_;
 };
 
 // The current local time, for log names.

@@ -55,6 +55,7 @@ struct MatchRecord {
     SheetState state{};
     std::array<bool, 2> human{};
     float random = 0.0f;
+    bool randomForEveryGame = false; // see NewGameSettings
     std::array<PlayerSlot, 2> slots;
     // The engines of the match in the seats they started in; slots point at them. Reader
     // tasks share ownership, so a channel outlives the task that reads it.

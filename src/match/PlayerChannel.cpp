@@ -89,14 +89,13 @@ int PlayerChannel::readBytes(std::string& bytes, std::uint64_t& startMark) {
         if (got > 0)
             bytesRead_ += static_cast<std::uint64_t>(got);
     }
-    if (got <= 0)
+    if (got <= 0) {
+        noteDropped();
         return got < 0 ? -1 : 0;
+    }
 
     bytes.assign(buffer, static_cast<std::size_t>(got));
-    // The log is a text file: it takes the bytes as a C string (up to a NUL, which engines
-    // may send as the server does), CR and LF included.
-    log_.append(
-        TrafficLog::recvEntry(readFd(), std::string_view(bytes).substr(0, bytes.find('\0'))));
+    logReply(bytes, static_cast<std::size_t>(got));
     return static_cast<int>(got);
 }
 
@@ -148,9 +147,29 @@ std::uint64_t PlayerChannel::receivedMark() {
     return bytesRead_ + static_cast<std::uint64_t>(pending);
 }
 
+void PlayerChannel::logReply(std::string_view bytes, std::size_t bytesRead) {
+    // The log takes the bytes as a C string (up to a NUL, which engines may send as the
+    // server does), CR and LF included.
+    const std::string entry = TrafficLog::recvEntry(readFd(), bytes.substr(0, bytes.find('\0')));
+    std::lock_guard lock(budgetLock_);
+    const ReplyLogBudget::Decision decision =
+        budget_.admit(entry.size() + 1, bytesRead, ReplyLogBudget::Clock::now());
+    if (decision.droppedBefore > 0)
+        log_.append(TrafficLog::dropEntry(readFd(), decision.droppedBefore));
+    if (decision.log)
+        log_.append(entry);
+}
+
+void PlayerChannel::noteDropped() {
+    std::lock_guard lock(budgetLock_);
+    if (const std::size_t dropped = budget_.takeDropped(); dropped > 0)
+        log_.append(TrafficLog::dropEntry(readFd(), dropped));
+}
+
 void PlayerChannel::terminate() {
     terminated_ = true;
     child_->terminate();
+    noteDropped();
     std::uint64_t one = 1;
     [[maybe_unused]] ssize_t ignored = ::write(wake_.get(), &one, sizeof one);
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "match/ChildProcess.h"
+#include "match/ReplyLogBudget.h"
 #include "match/TrafficLog.h"
 #include "match/UniqueFd.h"
 
@@ -51,7 +52,8 @@ public:
     // ends at or below it was written before the engine could have seen this message.
     int send(std::string_view message, std::uint64_t* receivedBefore = nullptr);
 
-    // One read of at most kMaxMessage bytes, logged as read. `message` gets the bytes after any
+    // One read of at most kMaxMessage bytes, logged as read within the log's budget for
+    // replies (ReplyLogBudget); what the budget drops is noted. `message` gets the bytes after any
     // leading blanks and line ends, up to the next CR, LF or NUL; whatever follows in the same
     // read is dropped. Returns the bytes read, 0 when the engine's output has ended, the engine
     // has exited (even if a process it started still holds its output open) or terminate()
@@ -88,6 +90,9 @@ public:
 private:
     // One logged read; `startMark` gets the bytes received before it.
     int readBytes(std::string& bytes, std::uint64_t& startMark);
+    void logReply(std::string_view bytes, std::size_t bytesRead);
+    // Notes replies that the budget dropped and that no later entry has noted yet.
+    void noteDropped();
 
     std::unique_ptr<ChildProcess> child_;
     UniqueFd wake_;   // eventfd, readable once terminate() was called
@@ -98,6 +103,8 @@ private:
     // read has taken out of the pipe but not yet counted.
     std::mutex readLock_;
     std::uint64_t bytesRead_ = 0;
+    std::mutex budgetLock_; // read() and terminate() may note drops from different threads
+    ReplyLogBudget budget_;
 };
 
 } // namespace kestrel

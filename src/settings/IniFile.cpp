@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
 #include <string>
@@ -135,17 +136,43 @@ std::string_view newlineOf(const std::vector<Line>& lines) {
 
 enum class ReadOutcome { Read, Missing, Failed };
 
-ReadOutcome readWholeFile(const std::filesystem::path& file, std::string& text) {
+// A file above `maxBytes` fails as an unreadable one does, whether it was that large when
+// opened or grew while being read.
+ReadOutcome readWholeFile(const std::filesystem::path& file, std::string& text,
+                          std::size_t maxBytes) {
     std::FILE* f = std::fopen(file.c_str(), "rb");
     if (!f)
         return errno == ENOENT ? ReadOutcome::Missing : ReadOutcome::Failed;
+    struct stat status {};
+    bool failed = ::fstat(::fileno(f), &status) != 0 ||
+                  static_cast<std::uintmax_t>(status.st_size) > maxBytes;
     char buffer[8192];
     std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+    while (!failed && (n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
         text.append(buffer, n);
-    const bool failed = std::ferror(f) != 0;
+        failed = text.size() > maxBytes;
+    }
+    failed = failed || std::ferror(f) != 0;
     std::fclose(f);
     return failed ? ReadOutcome::Failed : ReadOutcome::Read;
+}
+
+// The file that `file` stands for: a symbolic link is followed (a chain of them too), so a
+// replacement goes to its target rather than replacing the link. A link whose target does
+// not exist yet leads to where that target would be.
+std::filesystem::path linkTarget(const std::filesystem::path& file) {
+    constexpr int kMaxLinks = 40; // as the kernel allows when it follows a path
+    std::filesystem::path path = file;
+    for (int hop = 0; hop < kMaxLinks; ++hop) {
+        std::error_code error;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, error)))
+            return path;
+        const std::filesystem::path target = std::filesystem::read_symlink(path, error);
+        if (error)
+            return path;
+        path = target.is_absolute() ? target : path.parent_path() / target;
+    }
+    return path;
 }
 
 class FileDescriptor {
@@ -181,9 +208,11 @@ bool writeAll(int fd, std::string_view data) {
     return true;
 }
 
-// Writes `text` to a fresh file beside `file` and renames it over `file`.
-bool replaceFile(const std::filesystem::path& file, std::string_view text) {
+// Writes `text` to a fresh file beside the file that `path` stands for and renames it over
+// that file: the rename is atomic only within one folder, and a link must stay a link.
+bool replaceFile(const std::filesystem::path& path, std::string_view text) {
     static std::atomic<unsigned> counter{0};
+    const std::filesystem::path file = linkTarget(path);
     std::filesystem::path temp = file;
     temp += ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++);
     struct stat existing {};
@@ -312,9 +341,9 @@ std::string withValue(std::string_view text, std::string_view section, std::stri
 }
 
 std::optional<std::string> findValue(const std::filesystem::path& file, std::string_view section,
-                                     std::string_view key) {
+                                     std::string_view key, std::size_t maxBytes) {
     std::string text;
-    if (readWholeFile(file, text) != ReadOutcome::Read)
+    if (readWholeFile(file, text, maxBytes) != ReadOutcome::Read)
         return std::nullopt;
     return findValueInText(text, section, key);
 }
@@ -330,9 +359,14 @@ std::string readString(const std::filesystem::path& file, std::string_view secti
 }
 
 bool writeValue(const std::filesystem::path& file, std::string_view section, std::string_view key,
-                std::string_view value) {
+                std::string_view value, std::size_t maxBytes) {
+    const auto breaksLine = [](std::string_view part) {
+        return part.find_first_of("\r\n") != std::string_view::npos;
+    };
+    if (breaksLine(section) || breaksLine(key) || breaksLine(value))
+        return false;
     std::string text;
-    const ReadOutcome read = readWholeFile(file, text);
+    const ReadOutcome read = readWholeFile(file, text, maxBytes);
     if (read == ReadOutcome::Failed)
         return false;
     Edit edit = planEdit(text, section, key, value);

@@ -1,7 +1,10 @@
 #include "settings/NewGameForm.h"
 
 #include "model/LenientNumber.h"
+#include "model/PrintableText.h"
 #include "model/Utf8Cut.h"
+#include "settings/SettingBounds.h"
+#include "settings/SettingsWarning.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +21,16 @@ std::string formatInt(int value) {
 bool namesSomething(const std::string& path) {
     std::error_code ignored;
     return std::filesystem::exists(path, ignored);
+}
+
+// A number that the game could not use as it stands gives the default instead (a thinking
+// time of 3,000,000 s would overflow its milliseconds and lose the seat at once).
+int thinkingSeconds(int value, const char* what) {
+    if (thinkingTimeInRange(value))
+        return value;
+    warnAboutSetting(std::string(what) + " " + std::to_string(value) + " s is not within 0 to " +
+                     std::to_string(kMaxThinkingSeconds) + "; 0 (no limit) is used");
+    return 0;
 }
 
 struct Side {
@@ -51,8 +64,10 @@ NewGameFields NewGameForm::load() const {
     const int lastEnd = settings_.getInt("NewGame", "LastEnd", 9);
     fields.endsEntry =
         lastEnd >= 0 && lastEnd < NewGameFields::kEndsEntries ? lastEnd : NewGameFields::kNoEntry;
-    fields.firstTimeText = formatInt(settings_.getInt("RemainingTime", "First", 0));
-    fields.secondTimeText = formatInt(settings_.getInt("RemainingTime", "Second", 0));
+    fields.firstTimeText = formatInt(
+        thinkingSeconds(settings_.getInt("RemainingTime", "First", 0), "[RemainingTime] First"));
+    fields.secondTimeText = formatInt(
+        thinkingSeconds(settings_.getInt("RemainingTime", "Second", 0), "[RemainingTime] Second"));
     fields.randomText = settings_.randomText();
     fields.changePlayer = settings_.getInt("Option", "ChangePlayer", 1) == 1;
     return fields;
@@ -70,7 +85,9 @@ NewGameForm::Outcome NewGameForm::confirm(const NewGameFields& fields) const {
         // The kind of player is told by the engine path alone, so the other text is emptied.
         if (side.isPlayer) {
             side.engine->clear();
-            *side.name = cutUtf8(side.nameBox, kMaxPathOrName);
+            // A name goes into the settings and every log of the game: no control byte may
+            // make a line of its own there.
+            *side.name = withoutControlBytes(cutUtf8(side.nameBox, kMaxPathOrName));
             settings_.putString("Player", side.key, *side.name);
         } else {
             side.name->clear();
@@ -101,10 +118,11 @@ NewGameForm::Outcome NewGameForm::confirm(const NewGameFields& fields) const {
     settings_.putString("NewGame", "LastEnd", formatInt(fields.endsEntry));
 
     const std::string firstTime = cutUtf8(fields.firstTimeText, kMaxNumberText);
-    result.firstTime = readLenientInt(firstTime);
+    result.firstTime = thinkingSeconds(readLenientInt(firstTime), "the first side's thinking time");
     settings_.putString("RemainingTime", "First", firstTime);
     const std::string secondTime = cutUtf8(fields.secondTimeText, kMaxNumberText);
-    result.secondTime = readLenientInt(secondTime);
+    result.secondTime =
+        thinkingSeconds(readLenientInt(secondTime), "the second side's thinking time");
     settings_.putString("RemainingTime", "Second", secondTime);
 
     const std::string random = cutUtf8(fields.randomText, kMaxNumberText);

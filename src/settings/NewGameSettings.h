@@ -10,6 +10,9 @@ struct NewGameSettings {
     int firstTime = 0;  // seconds; 0 is no limit
     int secondTime = 0; // seconds; 0 is no limit
     float random = 0.145f;
+    // `random` holds for every game of a series (a command line gave it); otherwise each
+    // later game takes [Random] from the settings file, as the window's series do.
+    bool randomForEveryGame = false;
     int changePlayer = 1;     // 1: a series exchanges the seats after every game
     std::string firstEngine;  // empty: the human player named firstName
     std::string secondEngine; // empty: the human player named secondName

@@ -18,6 +18,9 @@ public:
     SettingsFile();
     explicit SettingsFile(std::filesystem::path file);
 
+    // A file larger than kMaxSettingsFileBytes counts as absent for reads and is never
+    // rewritten; either is said once on standard error.
+
     // The stored text cut to capacity - 1 bytes, or `fallback` when absent.
     std::string getString(std::string_view section, std::string_view key, std::string_view fallback,
                           std::size_t capacity = kTextCapacity) const;
@@ -37,7 +40,8 @@ private:
     std::filesystem::path file_;
 };
 
-// The randomness value of a text: its longest leading decimal number, as a float.
+// The randomness value of a text: its longest leading decimal number, as a float. A number
+// outside 0 to kMaxRandom gives the default 0.145, with a warning on standard error.
 float randomValueOf(std::string_view text);
 
 } // namespace kestrel

@@ -2,10 +2,13 @@
 
 #include "support/FakeEngine.h"
 #include "support/TempDir.h"
+#include "support/WaitUntil.h"
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <string>
 #include <sys/wait.h>
 #include <thread>
 
@@ -102,6 +105,52 @@ TEST(ChildProcess, NoticesAnExitAndReapsIt) {
     EXPECT_TRUE(child->hasExited());
     EXPECT_TRUE(reaped(child->pid()));
     child->terminate(); // must not signal a pid that may belong to someone else by now
+}
+
+// Gone: no such process, or only its zombie, left for whoever adopted it to reap.
+bool gone(pid_t pid) {
+    if (::kill(pid, 0) != 0)
+        return errno == ESRCH;
+    const std::string stat = test::readFile("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() &&
+           (stat[close + 2] == 'Z' || stat[close + 2] == 'X');
+}
+
+// An engine that starts a process of its own in the background: the process ends with the
+// engine, whether the engine is terminated or exits by itself.
+TEST(ChildProcess, WhatTheEngineStartedEndsWithIt) {
+    struct Case {
+        const char* name;
+        const char* lastLine; // of the engine script, after it started `sleep 3600 &`
+        bool terminate;
+    };
+    const Case cases[] = {
+        {"terminated", "exec sleep 3600", true},
+        {"exits by itself", "exit 0", false},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const fs::path pidFile = dir / "background.pid";
+        writeFile(dir / "engine", "#!/bin/sh\nsleep 3600 &\necho $! > '" + pidFile.string() +
+                                      ".part'\nmv '" + pidFile.string() + ".part' '" +
+                                      pidFile.string() + "'\n" + c.lastLine + "\n");
+        fs::permissions(dir / "engine", fs::perms::owner_all);
+        std::string error;
+        auto child = ChildProcess::start((dir / "engine").string(), error);
+        ASSERT_NE(child, nullptr) << error;
+        ASSERT_TRUE(test::waitUntil([&] { return fs::exists(pidFile); })) << c.name;
+        const pid_t background = std::stoi(test::readFile(pidFile));
+        ASSERT_GT(background, 0);
+        EXPECT_FALSE(gone(background)) << c.name;
+        if (c.terminate)
+            child->terminate();
+        else
+            ASSERT_TRUE(test::waitUntil([&] { return child->hasExited(); })) << c.name;
+        EXPECT_TRUE(test::waitUntil([&] { return gone(background); })) << c.name;
+        if (!gone(background))
+            ::kill(background, SIGKILL); // leave nothing behind even when failing
+    }
 }
 
 } // namespace

@@ -156,8 +156,18 @@ TEST_F(MatchControllerTest, TooStrongShotPlaysTheNullShot) {
     FakeEngine alpha(dir_, "alpha", script);
     FakeEngine beta(dir_, "beta", kPlayer);
     MatchController controller(viewer_, test::physics());
+    std::vector<MatchEvents::IllegalShot> illegal;
+    MatchEvents events;
+    events.illegalShot = [&](const MatchEvents::IllegalShot& shot) { illegal.push_back(shot); };
+    controller.setEvents(events);
     ASSERT_TRUE(controller.startMatch(engines(alpha, beta)));
     ASSERT_TRUE(finished(controller));
+    ASSERT_EQ(illegal.size(), 1u);
+    EXPECT_EQ(illegal[0].seat, 0);
+    EXPECT_EQ(illegal[0].name, "alpha");
+    EXPECT_EQ(illegal[0].end, 0);
+    EXPECT_EQ(illegal[0].shot, 0);
+    EXPECT_EQ(illegal[0].notice, protocol::kTooStrongNotice);
     EXPECT_EQ(logValue("0000", "BESTSHOT"), "BESTSHOT 0.000000 0.000000 0");
     EXPECT_EQ(logValue("0002", "BESTSHOT"), "BESTSHOT 0.100000 -48.790001 1");
     const std::string console = viewer_.console();
@@ -304,6 +314,35 @@ TEST_F(MatchControllerTest, AbortBeforeTheHandshakeKeepsGameInfoOnly) {
     EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
 }
 
+// A name with line breaks, an engine's file name or a person's, must not make a section or
+// a key of the log, nor a line of the traffic log.
+TEST_F(MatchControllerTest, NamesCannotMakeLinesInTheLogs) {
+    const std::string forged = "evil\n[GameOverInfo]\nENDSTATE=NORMAL";
+    const std::string cleaned = "evil?[GameOverInfo]?ENDSTATE=NORMAL";
+    FakeEngine engine(dir_, forged, "");
+    FakeEngine other(dir_, "other", "");
+    NewGameSettings byEngine = engines(engine, other);
+    NewGameSettings byPerson;
+    byPerson.ends = 1;
+    byPerson.firstName = forged;
+    byPerson.secondName = "太郎";
+    for (const NewGameSettings& settings : {byEngine, byPerson}) {
+        std::filesystem::remove_all(dir_ / "Log");
+        MatchController controller(viewer_, test::physics());
+        ASSERT_TRUE(controller.startMatch(settings));
+        controller.abortMatch();
+        ASSERT_TRUE(finished(controller));
+        EXPECT_EQ(logValue("GameInfo", "First"), cleaned);
+        EXPECT_FALSE(logValue("GameOverInfo", "ENDSTATE"));
+        const std::string log = test::readFile(logPath());
+        EXPECT_EQ(log.find("\n[GameOverInfo]"), std::string::npos) << log;
+        EXPECT_EQ(log.find("\nENDSTATE"), std::string::npos) << log;
+        const std::string traffic = test::readFile(dir_ / "output_log.txt");
+        EXPECT_EQ(traffic.rfind("First," + cleaned + ",", 0), 0u) << traffic;
+        EXPECT_EQ(traffic.find("\n[GameOverInfo]"), std::string::npos) << traffic;
+    }
+}
+
 TEST_F(MatchControllerTest, AbortMidGame) {
     FakeEngine alpha(dir_, "alpha", kPlayer);
     FakeEngine beta(dir_, "beta",
@@ -335,6 +374,45 @@ TEST_F(MatchControllerTest, EngineThatCannotStart) {
     EXPECT_EQ(viewer_.messages()[0].caption, "エラー");
     EXPECT_FALSE(std::filesystem::exists(dir_ / "Log"));
     EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1); // the first engine was not left behind
+}
+
+// A game whose logs cannot be written is not started: the user is told why, no engine is
+// left running and nothing is sent.
+TEST_F(MatchControllerTest, NoGameWithoutItsLogs) {
+    struct Case {
+        const char* blocker; // a file named "Log", or a folder where the traffic log goes
+        bool folder;
+        const char* path;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"Log", false, "Log/alpha - beta [", "Not a directory"},
+        {"output_log.txt", true, "output_log.txt", "Is a directory"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        test::WorkingDirectory cwd(dir.path());
+        if (c.folder)
+            std::filesystem::create_directory(dir / c.blocker);
+        else
+            test::writeFile(dir / c.blocker, "");
+        FakeEngine alpha(dir, "alpha", kPlayer);
+        FakeEngine beta(dir, "beta", kPlayer);
+        HeadlessViewer viewer;
+        MatchController controller(viewer, test::physics());
+        EXPECT_FALSE(controller.startMatch(engines(alpha, beta))) << c.blocker;
+        EXPECT_FALSE(controller.matchActive());
+        EXPECT_EQ(viewer.state().gameRunning, 0);
+        ASSERT_EQ(viewer.messages().size(), 1u) << c.blocker;
+        const std::string text = viewer.messages()[0].text;
+        EXPECT_EQ(text.rfind("ログファイルを作成できませんでした。\n", 0), 0u) << text;
+        EXPECT_NE(text.find(c.path), std::string::npos) << text;
+        EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+        EXPECT_EQ(viewer.messages()[0].caption, "エラー");
+        EXPECT_NE(viewer.state().menuItemText(kNewGameItem), "ゲームの中断(&S)");
+        EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1); // both engines killed and reaped
+        EXPECT_EQ(alpha.received(), "");
+    }
 }
 
 } // namespace

@@ -57,13 +57,25 @@ TEST(MatchLog, NamesThatCannotBecomeAFileGiveNoLog) {
         const MatchLog log =
             MatchLog::create(name, longName == name ? name : "b", july3rd(), false, dir.path());
         EXPECT_FALSE(log.isOpen()) << name;
-        log.write("GameInfo", "First", "x"); // harmless
+        EXPECT_EQ(log.failure(), "") << name; // the game runs without a log
+        log.write("GameInfo", "First", "x");  // harmless
     }
     // Nothing was written anywhere in or above the directory.
     EXPECT_FALSE(
         std::filesystem::exists(dir.path().parent_path() / "escape - b [2026-07-03 140509].ksl"));
     // ".." without a "/" is an ordinary name.
     EXPECT_TRUE(MatchLog::create("a..b", "..", july3rd(), false, dir.path()).isOpen());
+}
+
+TEST(MatchLog, SaysWhyItCouldNotBeMade) {
+    TempDir dir;
+    test::writeFile(dir / "Log", "a file where the folder should be");
+    const MatchLog log = MatchLog::create("alpha", "beta", july3rd(), false, dir.path());
+    EXPECT_FALSE(log.isOpen());
+    EXPECT_EQ(log.failure(),
+              (dir / "Log/alpha - beta [2026-07-03 140509].ksl").string() + ": Not a directory");
+    EXPECT_EQ(MatchLog::create("a", "b", july3rd(), false, dir.path() / "gone").failure(),
+              (dir / "gone/Log").string() + ": No such file or directory");
 }
 
 TEST(MatchLog, GameLayout) {

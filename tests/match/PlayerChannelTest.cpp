@@ -1,8 +1,10 @@
 #include "match/PlayerChannel.h"
 
 #include "support/FakeEngine.h"
+#include "support/LogText.h"
 #include "support/TempDir.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -79,26 +81,30 @@ TEST(PlayerChannel, ReadsOneMessagePerReadCutAtLineEnd) {
         std::string reply; // as the engine writes it, escapes unresolved
         std::string bytes; // what one read gets
         std::string message;
-        std::string logged;
+        std::string logged; // escaped, as the traffic log shows it
     };
     const std::string longLine(1023, 'L');
     const std::vector<Case> cases = {
-        {"READYOK\\r\\n", "READYOK\r\n", "READYOK", "READYOK\r\n"},
+        {"READYOK\\r\\n", "READYOK\r\n", "READYOK", "READYOK\\r\\n"},
         {"BESTSHOT 1 2 0\\nREADYOK\\n", "BESTSHOT 1 2 0\nREADYOK\n", "BESTSHOT 1 2 0",
-         "BESTSHOT 1 2 0\nREADYOK\n"},
+         "BESTSHOT 1 2 0\\nREADYOK\\n"},
         {"bestshot 0.5 -30.25 1\\rmore", "bestshot 0.5 -30.25 1\rmore", "bestshot 0.5 -30.25 1",
-         "bestshot 0.5 -30.25 1\rmore"},
+         "bestshot 0.5 -30.25 1\\rmore"},
         // An engine that ends its messages with NUL as the server does.
         {"READYOK\\0junk", "READYOK\0junk"s, "READYOK", "READYOK"},
         // Leading blanks and line ends are skipped before the cut.
-        {"\\r\\n  READYOK", "\r\n  READYOK", "READYOK", "\r\n  READYOK"},
+        {"\\r\\n  READYOK", "\r\n  READYOK", "READYOK", "\\r\\n  READYOK"},
         {"\\xff\\x01\\x7fbin",
          "\xff\x01\x7f"s
          "bin",
          "\xff\x01\x7f"s
          "bin",
-         "\xff\x01\x7f"s
-         "bin"},
+         "\\xFF\\x01\\x7Fbin"},
+        // A line of its own in the traffic log is what the escaping denies an engine.
+        {"x\\nFirst,forged,0000000000000000,0000000000000000",
+         "x\nFirst,forged,0000000000000000,0000000000000000", "x",
+         "x\\nFirst,forged,0000000000000000,0000000000000000"},
+        {"back\\\\slash", "back\\slash", "back\\slash", "back\\\\slash"},
         {longLine, longLine, longLine, longLine},
     };
     std::string script;
@@ -129,6 +135,51 @@ TEST(PlayerChannel, OverlongOutputArrivesInPiecesOfAtMost1023Bytes) {
     EXPECT_EQ(message, std::string(1023, 'x'));
     EXPECT_EQ(finishesWithin(s.channel.get(), [&] { return s.channel->read(message); }), 477);
     EXPECT_EQ(message, std::string(477, 'x'));
+}
+
+TEST(PlayerChannel, AFloodKeepsTheLogInLinesAndNotesWhatItDrops) {
+    // Line ends, control bytes and backslashes in every reply; no NUL, so each read is
+    // logged whole or counted whole.
+    const std::string reply = "BESTSHOT 1 2 0\r\n" + std::string(700, 'f') + "\x01\\\n";
+    constexpr long kReplies = 3000;
+    Started s("on @start flood " + std::to_string(kReplies) + " BESTSHOT 1 2 0\\r\\n" +
+              std::string(700, 'f') +
+              "\\x01\\\\\\n\n"
+              "on @start exit 0\n");
+    ASSERT_NE(s.channel, nullptr);
+    std::string message;
+    std::size_t read = 0;
+    for (;;) {
+        const int got = finishesWithin(s.channel.get(), [&] { return s.channel->read(message); });
+        ASSERT_GE(got, 0);
+        if (got == 0)
+            break;
+        read += static_cast<std::size_t>(got);
+    }
+    ASSERT_EQ(read, reply.size() * kReplies);
+
+    const std::string recvPrefix = "Server,Recv," + formatPipeEnd(s.channel->readFd()) + ",";
+    const std::string dropPrefix = "Server,Drop," + formatPipeEnd(s.channel->readFd()) + ",";
+    const std::string dropSuffix = " bytes of replies not logged";
+    std::size_t logged = 0, noted = 0;
+    std::istringstream lines(s.logText());
+    for (std::string line; std::getline(lines, line);) {
+        ASSERT_TRUE(std::all_of(line.begin(), line.end(), [](char c) {
+            return c >= 0x20 && c < 0x7F;
+        })) << line;
+        if (line.rfind(recvPrefix, 0) == 0) {
+            const std::string bytes = test::unescapeLogText(line.substr(recvPrefix.size()));
+            EXPECT_LE(bytes.size(), PlayerChannel::kMaxMessage);
+            logged += bytes.size();
+        } else {
+            ASSERT_EQ(line.rfind(dropPrefix, 0), 0u) << line;
+            ASSERT_GT(line.size(), dropPrefix.size() + dropSuffix.size()) << line;
+            ASSERT_EQ(line.substr(line.size() - dropSuffix.size()), dropSuffix) << line;
+            noted += std::stoul(line.substr(dropPrefix.size()));
+        }
+    }
+    // Whatever the log left out, it said so.
+    EXPECT_EQ(logged + noted, read);
 }
 
 TEST(PlayerChannel, EngineThatExitsGivesEndOfChannel) {

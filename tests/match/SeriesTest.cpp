@@ -125,6 +125,36 @@ TEST_F(SeriesTest, ThreeGamesWithSeatsExchanged) {
     EXPECT_EQ(viewer_.state().scoreCell(kFirstNameCell), "alpha");
 }
 
+// The window's series take each later game's spread from the settings file; a spread given
+// on the command line holds for every game.
+TEST_F(SeriesTest, WhereEachGamesSpreadComesFrom) {
+    test::writeFile(dir_ / "zevev.ini", "[Random]\nRandom=0.3\n");
+    FakeEngine alpha(dir_, "alpha", kPlayer);
+    FakeEngine beta(dir_, "beta", kPlayer);
+    struct Case {
+        bool forEveryGame;
+        const char* laterGames;
+        const char* summary;
+    };
+    const Case cases[] = {{false, "0.3", "0.3"}, {true, "0.050000", "0.050000"}};
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(dir_ / "Log");
+        NewGameSettings settings = engines(alpha, beta);
+        settings.games = 3;
+        settings.random = 0.05f;
+        settings.randomForEveryGame = c.forEveryGame;
+        MatchController controller(viewer_, test::physics());
+        ASSERT_TRUE(controller.startMatch(settings));
+        ASSERT_TRUE(finished(controller));
+        const auto logs = gameLogs();
+        ASSERT_EQ(logs.size(), 3u);
+        EXPECT_EQ(value(logs[0], "GameInfo", "Random"), "0.050000");
+        EXPECT_EQ(value(logs[1], "GameInfo", "Random"), c.laterGames);
+        EXPECT_EQ(value(logs[2], "GameInfo", "Random"), c.laterGames);
+        EXPECT_EQ(value(summary(), "GameInfo", "Random"), c.summary);
+    }
+}
+
 TEST_F(SeriesTest, SeriesOfOneStillSummarises) {
     FakeEngine alpha(dir_, "alpha", kPlayer);
     FakeEngine beta(dir_, "beta", kPlayer);

@@ -27,9 +27,14 @@ TEST_F(ThinkingTimeTest, SilentSeatLosesOnTime) {
     NewGameSettings settings = engines(alpha, beta);
     settings.firstTime = 1;
     MatchController controller(viewer_, test::physics());
+    std::optional<int> timeLoser;
+    MatchEvents events;
+    events.gameOver = [&](const MatchEvents::GameOver& over) { timeLoser = over.timeLoser; };
+    controller.setEvents(events);
     ASSERT_TRUE(controller.startMatch(settings));
     ASSERT_TRUE(finished(controller));
 
+    EXPECT_EQ(timeLoser, 0);
     EXPECT_EQ(sentTo("alpha").back(), "GAMEOVER LOSE");
     EXPECT_EQ(sentTo("beta").back(), "GAMEOVER WIN");
     for (const std::string& message : sentTo("alpha"))

@@ -112,6 +112,26 @@ TEST(IniFile, UnreadableFileIsNotOverwritten) {
     EXPECT_EQ(readFile(file), "[A]\nk=1\n");
 }
 
+TEST(IniFile, ALineBreakInWhatIsWrittenIsRefused) {
+    TempDir dir;
+    const auto file = dir / "s.ini";
+    writeFile(file, "[A]\nk=1\n");
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"A", "k", "x\n[GameOverInfo]\nENDSTATE=NORMAL"},
+        {"A", "k", "x\rENDSTATE=NORMAL"},
+        {"A", "k\nENDSTATE", "NORMAL"},
+        {"A]\n[B", "k", "v"},
+    };
+    for (const Case& c : cases)
+        EXPECT_FALSE(ini::writeValue(file, c.section, c.key, c.value)) << c.value;
+    EXPECT_EQ(readFile(file), "[A]\nk=1\n");
+}
+
 TEST(IniFile, KeepsTheFileMode) {
     TempDir dir;
     const auto file = dir / "s.ini";

@@ -131,6 +131,22 @@ TEST_F(NewGameFormTest, LastEndChoosesAnEntryOnlyWithinTheList) {
     }
 }
 
+TEST_F(NewGameFormTest, StoredThinkingTimesOpenOnlyWithinTheirBounds) {
+    struct Case {
+        const char* stored;
+        const char* shown;
+    };
+    const Case cases[] = {{"0", "0"},       {"60", "60"}, {"2000000", "2000000"}, {"2000001", "0"},
+                          {"3000000", "0"}, {"-3", "0"},  {"99999999999", "0"}};
+    for (const Case& c : cases) {
+        writeFile(settings.path(), std::string("[RemainingTime]\nFirst=") + c.stored +
+                                       "\nSecond=" + c.stored + "\n");
+        const NewGameFields fields = form.load();
+        EXPECT_EQ(fields.firstTimeText, c.shown) << c.stored;
+        EXPECT_EQ(fields.secondTimeText, c.shown) << c.stored;
+    }
+}
+
 TEST_F(NewGameFormTest, NoEndsChosenIsRefusedAndNothingAfterItIsWritten) {
     writeFile(settings.path(), "[NewGame]\nLastEnd=12\n");
     const NewGameFields fields = form.load();
@@ -212,7 +228,22 @@ TEST_F(NewGameFormTest, APlayerSideIgnoresItsPathBoxAndAnEngineSideItsNameBox) {
     EXPECT_EQ(stored("NewGame", "SecondRadio"), "0");
 }
 
-TEST_F(NewGameFormTest, NumberBoxesAreReadLenientlyAndStoredAsTyped) {
+TEST_F(NewGameFormTest, APlayersNameLosesItsControlBytes) {
+    NewGameFields fields = form.load();
+    fields.firstIsPlayer = true;
+    fields.firstName = "花子\n[GameOverInfo]\nENDSTATE=NORMAL";
+    fields.secondIsPlayer = true;
+    fields.secondName = "tab\there\r\x7f";
+    const NewGameForm::Outcome outcome = form.confirm(fields);
+    ASSERT_TRUE(outcome.settings);
+    EXPECT_EQ(outcome.settings->firstName, "花子?[GameOverInfo]?ENDSTATE=NORMAL");
+    EXPECT_EQ(outcome.settings->secondName, "tab?here??");
+    EXPECT_EQ(stored("Player", "First"), "花子?[GameOverInfo]?ENDSTATE=NORMAL");
+    EXPECT_EQ(stored("Player", "Second"), "tab?here??");
+    EXPECT_EQ(stored("GameOverInfo", "ENDSTATE"), kAbsent);
+}
+
+TEST_F(NewGameFormTest, NumberBoxesAreReadLenientlyBoundedAndStoredAsTyped) {
     struct Case {
         const char* games;
         const char* firstTime;
@@ -230,7 +261,12 @@ TEST_F(NewGameFormTest, NumberBoxesAreReadLenientlyAndStoredAsTyped) {
         {"", "0", "0", "abc", "0", "abc", 0, 0, 0, 0.0f},
         {"5", "30", "120", "0.2x", "30", "0.2x", 5, 30, 120, 0.2f},
         {"3games", " 12abc", "x", "1e-1", "12abc", "1e-1", 3, 12, 0, 0.1f},
-        {"-2", "-5", "+7", " -0.5", "-5", "-0.5", -2, -5, 7, -0.5f},
+        // Out of range: a negative time is no limit, as is one whose milliseconds would not
+        // fit; a spread outside 0 to 10 m is the default one.
+        {"-2", "-5", "+7", " -0.5", "-5", "-0.5", -2, 0, 7, 0.145f},
+        {"2", "3000000", "2000000", "1e39", "3000000", "1e39", 2, 0, 2'000'000, 0.145f},
+        {"2", "2147484", "99999999999", "10.5", "2147484", "10.5", 2, 0, 0, 0.145f},
+        {"2", "1", "1", "10", "1", "10", 2, 1, 1, 10.0f},
     };
     for (const Case& c : cases) {
         NewGameFields fields = form.load();
