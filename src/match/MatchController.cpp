@@ -291,9 +291,24 @@ void MatchController::submitHumanLine(std::string_view line) {
     std::string copy(line.substr(0, protocol::kMaxMessageBytes));
     auto handedOver = std::make_shared<std::promise<void>>();
     std::future<void> handed = handedOver->get_future();
-    spawn([this, copy = std::move(copy), handedOver] {
+    std::uint64_t ticket = 0;
+    {
+        std::lock_guard guard(humanOrderLock_);
+        ticket = nextHumanTicket_++;
+    }
+    // Each line has a task of its own; the tickets keep them in the order the person gave them.
+    spawn([this, copy = std::move(copy), handedOver, ticket] {
         handedOver->set_value();
+        {
+            std::unique_lock guard(humanOrderLock_);
+            humanTurn_.wait(guard, [&] { return servedHumanTicket_ == ticket; });
+        }
         handleReply(copy, nullptr);
+        {
+            std::lock_guard guard(humanOrderLock_);
+            ++servedHumanTicket_;
+        }
+        humanTurn_.notify_all();
     });
     handed.wait();
 }

@@ -149,6 +149,11 @@ private:
     std::mutex tasksLock_;
     std::vector<Task> tasks_;
 
+    std::mutex humanOrderLock_;
+    std::condition_variable humanTurn_;
+    std::uint64_t nextHumanTicket_ = 0;
+    std::uint64_t servedHumanTicket_ = 0;
+
     std::mutex enginesLock_;
     std::vector<std::weak_ptr<PlayerChannel>> liveEngines_;
 };
