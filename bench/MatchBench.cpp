@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/resource.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -48,6 +50,39 @@ int runInstantEngine() {
                 return 0;
         }
     }
+}
+
+// CPU time of this process (all its threads, not the engines) in milliseconds.
+double cpuMs() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_usec) / 1000.0;
+    };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+// CPU used by a match that waits for a person to move (both seats timed, so both clocks are
+// live), over `seconds` of waiting.
+double idleCpuMs(const ShotPhysics& physics, HeadlessViewer& viewer, int seconds) {
+    MatchController controller(viewer, physics);
+    NewGameSettings game;
+    game.ends = 1;
+    game.firstName = "a";
+    game.secondName = "b";
+    game.firstTime = 600;
+    game.secondTime = 600;
+    if (!controller.startMatch(game))
+        return -1;
+    // One shot, so that the second seat's clock runs while nobody answers.
+    controller.submitHumanLine("BESTSHOT 2.375 4.5 0");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const double before = cpuMs();
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    const double used = cpuMs() - before;
+    controller.abortMatch();
+    controller.waitUntilFinished(std::chrono::minutes(1));
+    return used;
 }
 
 long currentRssKiB() {
@@ -98,11 +133,13 @@ int main(int, char** argv) {
         game.firstEngine = engine.string();
         game.secondEngine = engine.string();
         const auto start = std::chrono::steady_clock::now();
+        const double cpuBefore = cpuMs();
         if (!controller.startMatch(game))
             return 1;
         controller.waitUntilFinished(std::chrono::minutes(10));
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double cpuPerShot = (cpuMs() - cpuBefore) / shots;
 
         // Every message to an engine waits kSendDelay first; count them from the traffic log.
         std::ifstream traffic("output_log.txt");
@@ -120,7 +157,13 @@ int main(int, char** argv) {
                     static_cast<long long>(PlayerChannel::kSendDelay.count()));
         std::printf("  referee's own time per shot:        %8.2f ms (physics, logs, engines)\n",
                     perShotMs - pauseMs / shots);
+        std::printf("  referee's CPU time per shot:        %8.2f ms (all its threads, not the "
+                    "engines)\n",
+                    cpuPerShot);
     }
+    constexpr int kIdleSeconds = 3;
+    std::printf("  idle match (a person to move, both clocks set): %.1f ms CPU in %d s\n",
+                idleCpuMs(*physics, viewer, kIdleSeconds), kIdleSeconds);
     std::printf("  memory: %ld KiB resident before the match, at most %ld KiB during it\n",
                 rssBefore, rssDuring);
     std::filesystem::current_path("/");
