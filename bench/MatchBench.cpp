@@ -7,6 +7,7 @@
 #include "match/PlayerChannel.h"
 #include "model/PhysicsLibrary.h"
 #include "viewer/HeadlessViewer.h"
+#include "viewer/MatchPresenter.h"
 
 #include <chrono>
 #include <cstdio>
@@ -65,7 +66,8 @@ double cpuMs() {
 // CPU used by a match that waits for a person to move (both seats timed, so both clocks are
 // live), over `seconds` of waiting.
 double idleCpuMs(const ShotPhysics& physics, HeadlessViewer& viewer, int seconds) {
-    MatchController controller(viewer, physics);
+    MatchPresenter presenter(viewer);
+    MatchController controller(physics, presenter);
     NewGameSettings game;
     game.ends = 1;
     game.firstName = "a";
@@ -120,7 +122,8 @@ int main(int, char** argv) {
     int shots = 0;
     long rssDuring = 0;
     {
-        MatchController controller(viewer, *physics);
+        MatchPresenter presenter(viewer);
+        MatchController controller(*physics, presenter);
         MatchEvents events;
         events.endCompleted = [&](int, int, Totals) {
             shots += 16;

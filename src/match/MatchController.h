@@ -1,92 +1,56 @@
-// The local match server: New Game, the start handshake, every shot, every change of end,
-// game over and abort, series of games and the thinking clocks. It holds the live state,
-// calls the physics, drives the viewer and writes the match log.
+// Starts, feeds and ends local matches: the front that the window, kestrel-match and the
+// server share. It seats the players, creates the logs and hands the match to a Referee,
+// which runs it on its own thread and tells the listeners what happens.
 #pragma once
 
-#include "match/MatchRecord.h"
+#include "match/MatchEvents.h"
+#include "match/Referee.h"
 #include "match/TrafficLog.h"
 #include "model/ShotPhysics.h"
 #include "settings/NewGameSettings.h"
 #include "settings/SettingsFile.h"
-#include "viewer/Viewer.h"
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 namespace kestrel {
 
-// What a headless tool wants to hear about; every callback runs with matchLock held.
-struct MatchEvents {
-    // An end was completed: its index from 0, its score and the game's totals so far.
-    std::function<void(int end, int score, Totals totals)> endCompleted;
-    // A game ended: "NORMAL" or "TIMEOVER", the seats' names and totals, its log.
-    struct GameOver {
-        std::string endState;
-        std::string firstName, secondName;
-        Totals totals;
-        std::string logPath;
-        int gameNumber = 1;
-        // For "TIMEOVER": the seat that lost, and whether its engine had ended (otherwise its
-        // time ran out).
-        std::optional<int> timeLoser;
-        bool engineEnded = false;
-    };
-    std::function<void(const GameOver&)> gameOver;
-    // A shot broke a rule and the null shot was played in its place: the seat, its name,
-    // the end and shot (from 0) and the notice the console shows.
-    struct IllegalShot {
-        int seat = 0;
-        std::string name;
-        int end = 0;
-        int shot = 0;
-        std::string notice;
-    };
-    std::function<void(const IllegalShot&)> illegalShot;
-    // An engine has ended (its output closed, or its process ended) while its game ran: `seat`
-    // in the current game, its name and why. In an untimed game it is out of the game and
-    // loses it; a timed seat loses when its clock runs out, as any silent engine does.
-    std::function<void(int seat, const std::string& name, const std::string& reason)> engineEnded;
-    // A series ended: players A and B with their counters, and the summary file.
-    struct SeriesOver {
-        std::string nameA, nameB;
-        SeriesCounters counters;
-        std::string summaryPath;
-    };
-    std::function<void(const SeriesOver&)> seriesOver;
+class PlayerChannel;
+
+// Whether startMatch started the match, and if not, why.
+struct StartResult {
+    std::optional<StartRefusal> refusal;
+    explicit operator bool() const { return !refusal; }
 };
 
 class MatchController {
 public:
-    MatchController(Viewer& viewer, const ShotPhysics& physics,
+    MatchController(const ShotPhysics& physics, MatchListener& listener,
                     SettingsFile settings = SettingsFile(),
                     std::filesystem::path trafficLogFile = TrafficLog::kDefaultFile);
-    // Aborts a running match and waits for every task of the controller.
+    // Aborts a running match and waits for it.
     ~MatchController();
     MatchController(const MatchController&) = delete;
     MatchController& operator=(const MatchController&) = delete;
 
+    // Callbacks heard besides the listener (tools, tests). Before startMatch.
     void setEvents(MatchEvents events);
 
-    // New Game with confirmed settings. Returns false, after telling the user why, when an
-    // engine cannot be started or the previous match is still being wound up.
-    bool startMatch(const NewGameSettings& settings);
+    // New Game with confirmed settings. A refusal is also told to the listeners.
+    StartResult startMatch(const NewGameSettings& settings);
     // New Game while a match runs: ends it (and any remaining games of its series).
     void abortMatch();
-    // A line of the person at the screen, handed to the reply handler as a seat-less reply.
-    // Returns once the line has been handed over.
+    // A line of the person at the screen, for the seat the person holds. Returns at once.
     void submitHumanLine(std::string_view line);
 
-    // Kills and reaps every engine of the current match without taking matchLock, so that a
-    // shutdown never waits for a handler that may itself be waiting for the window.
+    // Kills and reaps every engine of the current match without waiting for it, so that a
+    // shutdown never waits for a step that may itself be waiting for the window.
     void killEngines();
 
     bool matchActive() const { return matchActive_.load(); }
@@ -94,68 +58,41 @@ public:
     bool waitUntilFinished(std::chrono::milliseconds timeout);
 
 private:
-    using Lock = std::unique_lock<std::recursive_mutex>;
+    class Listeners : public MatchListener {
+    public:
+        std::vector<MatchListener*> all;
+        void onStartRefused(const StartRefusal& e) override;
+        void onMatchStarted(const MatchStarted& e) override;
+        void onGameStarted(const GameStarted& e) override;
+        void onPositionChanged(const SheetState& e) override;
+        void onReplyReceived(const ReplyReceived& e) override;
+        void onIllegalShot(const IllegalShot& e) override;
+        void onShotPlayed(const ShotPlayed& e) override;
+        void onEndScored(const EndScored& e) override;
+        void onClockStarted(const ClockChange& e) override;
+        void onClockStopped(const ClockChange& e) override;
+        void onEngineEnded(const EngineEnded& e) override;
+        void onGameOver(const GameOver& e) override;
+        void onSeriesOver(const SeriesOver& e) override;
+        void onAbortRequested() override;
+        void onMatchEnded(const MatchEnded& e) override;
+    };
 
-    void spawn(std::function<void()> task);
-    void reapFinishedTasks();
+    StartResult refuse(StartRefusal refusal);
+    void finished();
 
-    void gameStartTask();
-    void settleReadyMarks(MatchRecord& match);
-    void readerTask(std::shared_ptr<PlayerChannel> channel);
-    void handleReply(std::string_view bytes, PlayerChannel* from, std::uint64_t endMark = 0);
-    void engineEnded(PlayerChannel* channel, const std::string& reason);
-    void declareEndedEngineOut(int gameNumber);
-    void handleReadyOk(MatchRecord& match, int seat);
-    void handleBestShot(MatchRecord& match, const std::vector<std::string_view>& words);
-    void runShot(MatchRecord& match, const ShotVector& delivery, Lock& lock);
-    void startPlay(MatchRecord& match);
-    void gameOverAfterLastEnd(MatchRecord& match, Lock& lock);
-    void seriesGameEnded(MatchRecord& match, Lock& lock);
-    void startNextGame(MatchRecord& match);
-    void gameOverStep(bool abort);
-
-    void watchdogTask(std::array<int, 2> initialRemaining, unsigned generation);
-    void showRemaining(int seat, int seconds);
-    void timeOut(int loser);
-    void declareLoss(MatchRecord& match, int loser, const std::string& text, Lock& lock);
-
-    int send(MatchRecord& match, int seat, const std::string& message);
-    void sendToBoth(MatchRecord& match, const std::string& message);
-    void sendGo(MatchRecord& match);
-    void stopClock(PlayerSlot& slot);
-    void showState(const SheetState& state);
-    std::string seatName(int seat) const;
-    std::string engineEndedText(int loser) const;
-    void restoreMenus();
-
-    Viewer& viewer_;
     const ShotPhysics& physics_;
     SettingsFile settings_;
     TrafficLog traffic_;
+    MatchEvents callbacks_;
+    Listeners listeners_;
 
-    std::recursive_mutex matchLock_;
-    std::unique_ptr<MatchRecord> match_; // the current match; guarded by matchLock_
+    std::mutex refereeLock_; // guards referee_ and engines_
+    std::unique_ptr<Referee> referee_;
+    std::vector<std::weak_ptr<PlayerChannel>> engines_;
     std::atomic<bool> matchActive_{false};
-    std::atomic<unsigned> generation_{0};
     std::mutex finishedLock_;
     std::condition_variable finished_;
-    MatchEvents events_;
-    int gameNumber_ = 1;
-
-    struct Task {
-        std::thread thread;
-        std::shared_ptr<std::atomic<bool>> done;
-    };
-    std::mutex tasksLock_;
-    std::vector<Task> tasks_;
-
-    std::mutex humanOrderLock_;
-    std::condition_variable humanTurn_;
-    std::uint64_t nextHumanTicket_ = 0;
-    std::uint64_t servedHumanTicket_ = 0;
-
-    std::mutex enginesLock_;
-    std::vector<std::weak_ptr<PlayerChannel>> liveEngines_;
 };
 
 } // namespace kestrel

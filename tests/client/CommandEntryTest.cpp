@@ -22,7 +22,7 @@ protected:
 
     test::RecordingAimSurface surface;
     AimInput aim{viewer_.state(), surface};
-    MatchController match{viewer_, test::physics()};
+    MatchController match{test::physics(), presenter_};
     NoServer server;
     NoRelayEngine relay;
     ClientHandler client{viewer_, test::physics(), server, relay, {dir_.path(), {}}};

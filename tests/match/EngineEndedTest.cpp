@@ -71,7 +71,8 @@ TEST_F(EngineEndedTest, AnEngineThatEndsLosesAnUntimedGame) {
             std::lock_guard guard(lock);
             endStates.push_back(over.endState);
         };
-        MatchController controller(viewer, test::physics());
+        MatchPresenter presenter(viewer);
+        MatchController controller(test::physics(), presenter);
         controller.setEvents(events);
         NewGameSettings settings;
         settings.ends = 2;
@@ -125,7 +126,7 @@ TEST_F(EngineEndedTest, AnEngineThatEndsLosesTheRestOfAnUntimedSeries) {
         std::lock_guard guard(lock);
         counters = over.counters;
     };
-    MatchController controller(viewer_, test::physics());
+    MatchController controller(test::physics(), presenter_);
     controller.setEvents(events);
     NewGameSettings settings = engines(alpha, beta);
     settings.games = 3;
@@ -146,7 +147,7 @@ TEST_F(EngineEndedTest, AnEngineThatEndsInATimedGameLosesOnTime) {
                      "on GO#2 exit 0\n"
                      "on GO reply BESTSHOT 0.05 -2.2 0\n");
     FakeEngine beta(dir_, "beta", kPlayer);
-    MatchController controller(viewer_, test::physics());
+    MatchController controller(test::physics(), presenter_);
     NewGameSettings settings = engines(alpha, beta, 2);
     settings.firstTime = 1;
     ASSERT_TRUE(controller.startMatch(settings));

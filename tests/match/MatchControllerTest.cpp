@@ -34,7 +34,7 @@ class MatchControllerTest : public test::MatchFixture {};
 TEST_F(MatchControllerTest, OneEndGameBetweenEngines) {
     FakeEngine alpha(dir_, "alpha.sh", kPlayer);
     FakeEngine beta(dir_, "beta", kPlayer);
-    MatchController controller(viewer_, test::physics());
+    MatchController controller(test::physics(), presenter_);
     ASSERT_TRUE(controller.startMatch(engines(alpha, beta)));
     EXPECT_EQ(viewer_.state().scoreCell(kFirstNameCell), "alpha");
     EXPECT_EQ(viewer_.state().scoreCell(kSecondNameCell), "beta");
@@ -98,7 +98,7 @@ TEST_F(MatchControllerTest, OneEndGameBetweenEngines) {
 TEST_F(MatchControllerTest, EndChangeMessages) {
     FakeEngine alpha(dir_, "alpha", kPlayer);
     FakeEngine beta(dir_, "beta", kPlayer);
-    MatchController controller(viewer_, test::physics());
+    MatchController controller(test::physics(), presenter_);
     ASSERT_TRUE(controller.startMatch(engines(alpha, beta, 2)));
     ASSERT_TRUE(finished(controller));
 
@@ -137,7 +137,7 @@ TEST_F(MatchControllerTest, IgnoresOutOfTurnMalformedAndGarbageReplies) {
                     "on ISREADY reply READYOK\n"
                     "on NEWGAME reply BESTSHOT 0.1 -2.2 1\n"
                     "on GO reply BESTSHOT 0.05 -2.2 0\n");
-    MatchController controller(viewer_, test::physics());
+    MatchController controller(test::physics(), presenter_);
     ASSERT_TRUE(controller.startMatch(engines(alpha, beta)));
     ASSERT_TRUE(finished(controller));
     // Exactly one shot per turn was played, each by the seat to move.
@@ -155,7 +155,7 @@ TEST_F(MatchControllerTest, TooStrongShotPlaysTheNullShot) {
         script += "on GO#" + std::to_string(go) + " reply BESTSHOT 0.1 -48.79 1\n";
     FakeEngine alpha(dir_, "alpha", script);
     FakeEngine beta(dir_, "beta", kPlayer);
-    MatchController controller(viewer_, test::physics());
+    MatchController controller(test::physics(), presenter_);
     std::vector<MatchEvents::IllegalShot> illegal;
     MatchEvents events;
     events.illegalShot = [&](const MatchEvents::IllegalShot& shot) { illegal.push_back(shot); };
@@ -183,7 +183,7 @@ TEST_F(MatchControllerTest, TwoHumanSeats) {
     settings.random = 0.0f;
     settings.firstName = "花子";
     settings.secondName = "太郎";
-    MatchController controller(viewer_, test::physics());
+    MatchController controller(test::physics(), presenter_);
     ASSERT_TRUE(controller.startMatch(settings));
     // The opening is logged at once; nobody is asked anything.
     ASSERT_TRUE(test::waitUntil([&] { return logValue("0000", "SETSTATE").has_value(); }));
@@ -229,7 +229,7 @@ TEST_F(MatchControllerTest, TheEndsLastPositionIsRepaintedBeforeItsMessageBox) {
         boxes.push_back({box.caption, viewer_.repaintCount(), repaintsAtLastAnimation.load(),
                          viewer_.state().displayState()});
     });
-    MatchController controller(viewer_, test::physics());
+    MatchController controller(test::physics(), presenter_);
     ASSERT_TRUE(controller.startMatch(settings));
     for (int shot = 0; shot < 32; ++shot) {
         controller.submitHumanLine("BESTSHOT 2.375 " + std::to_string(4.0 + 0.1 * (shot % 8)) +
@@ -259,7 +259,8 @@ TEST_F(MatchControllerTest, APersonsFirstLineIsNeverLost) {
     settings.secondName = "b";
     for (int game = 0; game < 50; ++game) {
         HeadlessViewer viewer;
-        MatchController controller(viewer, test::physics());
+        MatchPresenter presenter(viewer);
+        MatchController controller(test::physics(), presenter);
         ASSERT_TRUE(controller.startMatch(settings));
         controller.submitHumanLine("BESTSHOT 2.375 4.5 0");
         ASSERT_TRUE(test::waitUntil([&] { return viewer.animationCount() > 0; }))
@@ -276,7 +277,7 @@ TEST_F(MatchControllerTest, HumanAgainstEngine) {
     settings.random = 0.0f;
     settings.firstName = "me";
     settings.secondEngine = beta.path();
-    MatchController controller(viewer_, test::physics());
+    MatchController controller(test::physics(), presenter_);
     ASSERT_TRUE(controller.startMatch(settings));
     ASSERT_TRUE(beta.waitForMessages(4));
     const auto opening = commandsOf(beta.received());
@@ -301,7 +302,7 @@ TEST_F(MatchControllerTest, HumanAgainstEngine) {
 TEST_F(MatchControllerTest, AbortBeforeTheHandshakeKeepsGameInfoOnly) {
     FakeEngine alpha(dir_, "alpha", "");
     FakeEngine beta(dir_, "beta", "");
-    MatchController controller(viewer_, test::physics());
+    MatchController controller(test::physics(), presenter_);
     ASSERT_TRUE(controller.startMatch(engines(alpha, beta)));
     ASSERT_TRUE(alpha.waitForMessages(1));
     controller.abortMatch();
@@ -328,7 +329,7 @@ TEST_F(MatchControllerTest, NamesCannotMakeLinesInTheLogs) {
     byPerson.secondName = "太郎";
     for (const NewGameSettings& settings : {byEngine, byPerson}) {
         std::filesystem::remove_all(dir_ / "Log");
-        MatchController controller(viewer_, test::physics());
+        MatchController controller(test::physics(), presenter_);
         ASSERT_TRUE(controller.startMatch(settings));
         controller.abortMatch();
         ASSERT_TRUE(finished(controller));
@@ -349,7 +350,7 @@ TEST_F(MatchControllerTest, AbortMidGame) {
                     "on ISREADY reply READYOK\n"
                     "on GO#2 delay 100000\n"
                     "on GO reply BESTSHOT 0.05 -2.2 0\n");
-    MatchController controller(viewer_, test::physics());
+    MatchController controller(test::physics(), presenter_);
     ASSERT_TRUE(controller.startMatch(engines(alpha, beta, 2)));
     ASSERT_TRUE(beta.waitForMessages(4 + 2 + 1 + 2 + 2 + 1)); // up to beta's second GO
     controller.abortMatch();
@@ -365,7 +366,7 @@ TEST_F(MatchControllerTest, EngineThatCannotStart) {
     NewGameSettings settings;
     settings.firstEngine = alpha.path();
     settings.secondEngine = (dir_ / "missing-engine").string();
-    MatchController controller(viewer_, test::physics());
+    MatchController controller(test::physics(), presenter_);
     EXPECT_FALSE(controller.startMatch(settings));
     EXPECT_FALSE(controller.matchActive());
     EXPECT_EQ(viewer_.state().gameRunning, 0);
@@ -399,7 +400,8 @@ TEST_F(MatchControllerTest, NoGameWithoutItsLogs) {
         FakeEngine alpha(dir, "alpha", kPlayer);
         FakeEngine beta(dir, "beta", kPlayer);
         HeadlessViewer viewer;
-        MatchController controller(viewer, test::physics());
+        MatchPresenter presenter(viewer);
+        MatchController controller(test::physics(), presenter);
         EXPECT_FALSE(controller.startMatch(engines(alpha, beta))) << c.blocker;
         EXPECT_FALSE(controller.matchActive());
         EXPECT_EQ(viewer.state().gameRunning, 0);
@@ -435,7 +437,7 @@ TEST_F(MatchControllerTest, KillEnginesDoesNotWaitForABusyHandler) {
             released.wait();
         }
     });
-    MatchController controller(viewer_, test::physics());
+    MatchController controller(test::physics(), presenter_);
     ASSERT_TRUE(controller.startMatch(engines(alpha, beta)));
     ASSERT_EQ(animationStarted.get_future().wait_for(20s), std::future_status::ready);
     controller.killEngines();

@@ -43,7 +43,8 @@ TEST_F(OutOfTurnTest, RepliesWithoutTheirGoAreIgnored) {
         FakeEngine alpha(dir, "alpha", c.script);
         FakeEngine beta(dir, "beta", kPlayer);
         HeadlessViewer viewer;
-        MatchController controller(viewer, test::physics());
+        MatchPresenter presenter(viewer);
+        MatchController controller(test::physics(), presenter);
         ASSERT_TRUE(controller.startMatch(engines(alpha, beta, 2)));
         ASSERT_TRUE(controller.waitUntilFinished(60s));
 
@@ -71,7 +72,7 @@ TEST_F(OutOfTurnTest, APersonsShotBeforeTheHandshakeIsIgnored) {
     settings.random = 0.0f;
     settings.firstName = "me";
     settings.secondEngine = beta.path();
-    MatchController controller(viewer_, test::physics());
+    MatchController controller(test::physics(), presenter_);
     ASSERT_TRUE(controller.startMatch(settings));
     controller.submitHumanLine("BESTSHOT 2.375 4.5 0");
     ASSERT_TRUE(beta.waitForMessages(4));

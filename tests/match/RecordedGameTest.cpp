@@ -107,7 +107,7 @@ class RecordedGameTest : public test::MatchFixture {};
 TEST_F(RecordedGameTest, TenEndsBetweenTwoEngines) {
     FakeEngine alpha(dir_, "alpha", playerScript(0));
     FakeEngine beta(dir_, "beta", playerScript(1));
-    MatchController controller(viewer_, test::physics());
+    MatchController controller(test::physics(), presenter_);
     ASSERT_TRUE(controller.startMatch(engines(alpha, beta, 10)));
     ASSERT_TRUE(finished(controller));
     compareWithRecording("ten-ends", recordOf(dir_.path()));
@@ -120,7 +120,7 @@ TEST_F(RecordedGameTest, SeriesOfThreeWithSeatsExchanged) {
     settings.games = 3;
     settings.changePlayer = 1;
     settings.randomForEveryGame = true;
-    MatchController controller(viewer_, test::physics());
+    MatchController controller(test::physics(), presenter_);
     ASSERT_TRUE(controller.startMatch(settings));
     ASSERT_TRUE(finished(controller));
     compareWithRecording("series-of-three", recordOf(dir_.path()));
@@ -133,7 +133,7 @@ TEST_F(RecordedGameTest, APersonAgainstAnEngine) {
     settings.random = 0.0f;
     settings.firstName = "me";
     settings.secondEngine = beta.path();
-    MatchController controller(viewer_, test::physics());
+    MatchController controller(test::physics(), presenter_);
     ASSERT_TRUE(controller.startMatch(settings));
     ASSERT_TRUE(beta.waitForMessages(4));
     for (int shot = 0; shot < 8; ++shot) {

@@ -48,7 +48,7 @@ TEST_F(SeriesTest, ThreeGamesWithSeatsExchanged) {
     settings.games = 3;
     settings.changePlayer = 1;
     settings.firstTime = 60;
-    MatchController controller(viewer_, test::physics());
+    MatchController controller(test::physics(), presenter_);
     std::vector<MatchEvents::GameOver> games;
     MatchEvents events;
     events.gameOver = [&](const MatchEvents::GameOver& g) { games.push_back(g); };
@@ -143,7 +143,7 @@ TEST_F(SeriesTest, WhereEachGamesSpreadComesFrom) {
         settings.games = 3;
         settings.random = 0.05f;
         settings.randomForEveryGame = c.forEveryGame;
-        MatchController controller(viewer_, test::physics());
+        MatchController controller(test::physics(), presenter_);
         ASSERT_TRUE(controller.startMatch(settings));
         ASSERT_TRUE(finished(controller));
         const auto logs = gameLogs();
@@ -160,7 +160,7 @@ TEST_F(SeriesTest, SeriesOfOneStillSummarises) {
     FakeEngine beta(dir_, "beta", kPlayer);
     NewGameSettings settings = engines(alpha, beta);
     settings.games = 1;
-    MatchController controller(viewer_, test::physics());
+    MatchController controller(test::physics(), presenter_);
     ASSERT_TRUE(controller.startMatch(settings));
     ASSERT_TRUE(finished(controller));
     ASSERT_FALSE(summary().empty());
@@ -182,7 +182,7 @@ TEST_F(SeriesTest, TimeLossCountsAsALostGameAndTheSeriesGoesOn) {
     settings.games = 2;
     settings.changePlayer = 1;
     settings.firstTime = 1;
-    MatchController controller(viewer_, test::physics());
+    MatchController controller(test::physics(), presenter_);
     std::vector<MatchEvents::GameOver> games;
     MatchEvents events;
     events.gameOver = [&](const MatchEvents::GameOver& g) { games.push_back(g); };
@@ -210,7 +210,7 @@ TEST_F(SeriesTest, AbortEndsTheWholeSeries) {
                     "on GO reply BESTSHOT 0.05 -2.2 0\n");
     NewGameSettings settings = engines(alpha, beta);
     settings.games = 3;
-    MatchController controller(viewer_, test::physics());
+    MatchController controller(test::physics(), presenter_);
     ASSERT_TRUE(controller.startMatch(settings));
     // beta stalls in the second game (8 GOs per one-end game).
     auto goes = [&] {

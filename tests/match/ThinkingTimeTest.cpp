@@ -26,7 +26,7 @@ TEST_F(ThinkingTimeTest, SilentSeatLosesOnTime) {
     FakeEngine beta(dir_, "beta", kPlayer);
     NewGameSettings settings = engines(alpha, beta);
     settings.firstTime = 1;
-    MatchController controller(viewer_, test::physics());
+    MatchController controller(test::physics(), presenter_);
     std::optional<int> timeLoser;
     MatchEvents events;
     events.gameOver = [&](const MatchEvents::GameOver& over) { timeLoser = over.timeLoser; };
@@ -61,7 +61,7 @@ TEST_F(ThinkingTimeTest, SecondSeatRunningOutNamesTheFirstAsWinner) {
     FakeEngine beta(dir_, "beta", "on ISREADY reply READYOK\n");
     NewGameSettings settings = engines(alpha, beta);
     settings.secondTime = 1;
-    MatchController controller(viewer_, test::physics());
+    MatchController controller(test::physics(), presenter_);
     ASSERT_TRUE(controller.startMatch(settings));
     ASSERT_TRUE(finished(controller));
     EXPECT_EQ(sentTo("alpha").back(), "GAMEOVER WIN");
@@ -79,7 +79,7 @@ TEST_F(ThinkingTimeTest, ThinkingIsChargedToTheMoverOnly) {
     FakeEngine beta(dir_, "beta", kPlayer);
     NewGameSettings settings = engines(alpha, beta);
     settings.firstTime = 5;
-    MatchController controller(viewer_, test::physics());
+    MatchController controller(test::physics(), presenter_);
     ASSERT_TRUE(controller.startMatch(settings));
     ASSERT_TRUE(finished(controller));
 
@@ -105,7 +105,7 @@ TEST_F(ThinkingTimeTest, TwoHumansFirstShotIsUntimed) {
     settings.secondTime = 1;
     settings.firstName = "a";
     settings.secondName = "b";
-    MatchController controller(viewer_, test::physics());
+    MatchController controller(test::physics(), presenter_);
     ASSERT_TRUE(controller.startMatch(settings));
     // No GO preceded the first shot, so no clock runs: the game waits past the limit.
     EXPECT_FALSE(controller.waitUntilFinished(1500ms));
@@ -126,7 +126,7 @@ TEST_F(ThinkingTimeTest, EngineThatNeverAnswersIsReadyLosesWhenItHasALimit) {
     test::FakeEngine beta(dir_, "beta", ""); // never answers
     NewGameSettings settings = engines(alpha, beta);
     settings.secondTime = 1;
-    MatchController controller(viewer_, test::physics());
+    MatchController controller(test::physics(), presenter_);
     ASSERT_TRUE(controller.startMatch(settings));
     ASSERT_TRUE(finished(controller));
     EXPECT_EQ(sentTo("alpha").back(), "GAMEOVER WIN");
@@ -141,7 +141,7 @@ TEST_F(ThinkingTimeTest, SilentHandshakeWithoutLimitWaits) {
     test::FakeEngine beta(dir_, "beta", "");
     NewGameSettings settings = engines(alpha, beta);
     settings.firstTime = 1; // alpha answers; beta has no limit
-    MatchController controller(viewer_, test::physics());
+    MatchController controller(test::physics(), presenter_);
     ASSERT_TRUE(controller.startMatch(settings));
     EXPECT_FALSE(controller.waitUntilFinished(1500ms));
     controller.abortMatch();

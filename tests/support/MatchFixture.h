@@ -8,6 +8,7 @@
 #include "support/Physics.h"
 #include "support/TempDir.h"
 #include "viewer/HeadlessViewer.h"
+#include "viewer/MatchPresenter.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +106,7 @@ protected:
     TempDir dir_;
     test::WorkingDirectory cwd_;
     HeadlessViewer viewer_;
+    MatchPresenter presenter_{viewer_};
 };
 
 } // namespace kestrel::test

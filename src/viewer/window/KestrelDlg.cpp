@@ -244,7 +244,8 @@ bool CKestrelDlg::startUp() {
         return false;
     }
     renderer_ = std::make_unique<RinkRenderer>(images_, physics_.get());
-    match_ = std::make_unique<MatchController>(*this, *physics_, options_.settings);
+    presenter_ = std::make_unique<MatchPresenter>(*this);
+    match_ = std::make_unique<MatchController>(*physics_, *presenter_, options_.settings);
     clientHandler_ = std::make_unique<ClientHandler>(*this, *physics_, noServer_, noRelay_);
     commandEntry_ = std::make_unique<CommandEntry>(state(), aim_, *match_, *clientHandler_);
 
@@ -291,6 +292,7 @@ void CKestrelDlg::shutDown() {
         }
         winder.join();
     }
+    presenter_.reset();
     clientHandler_.reset();
     joinAnimations();
     capture_.reset();

@@ -11,6 +11,7 @@
 #include "model/ShotPhysics.h"
 #include "settings/SettingsFile.h"
 #include "viewer/AimInput.h"
+#include "viewer/MatchPresenter.h"
 #include "viewer/Viewer.h"
 #include "viewer/window/ConsoleWindow.h"
 #include "viewer/window/ImageView.h"
@@ -147,6 +148,8 @@ private:
     RinkImages images_;
     std::unique_ptr<ShotPhysics> physics_;
     std::unique_ptr<RinkRenderer> renderer_;
+    // The presenter outlives the match it shows.
+    std::unique_ptr<MatchPresenter> presenter_;
     std::unique_ptr<MatchController> match_;
     // No game server and no relay engine yet: lines typed outside a match act locally.
     NoServer noServer_;
