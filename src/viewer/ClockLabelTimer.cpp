@@ -19,23 +19,31 @@ ClockLabelTimer::~ClockLabelTimer() {
     thread_.join();
 }
 
+// The thread is woken only when it has something to count or to stop counting: a game
+// without limits never wakes it.
 void ClockLabelTimer::start(int seat, int remainingMs, std::uint32_t startTick) {
+    bool wake = false;
     {
         std::lock_guard guard(lock_);
+        wake = running_ || remainingMs != -1;
         running_ = remainingMs != -1;
         seat_ = seat;
         remainingMs_ = remainingMs;
         startTick_ = startTick;
     }
-    changed_.notify_all();
+    if (wake)
+        changed_.notify_all();
 }
 
 void ClockLabelTimer::stop() {
+    bool wake = false;
     {
         std::lock_guard guard(lock_);
+        wake = running_;
         running_ = false;
     }
-    changed_.notify_all();
+    if (wake)
+        changed_.notify_all();
 }
 
 void ClockLabelTimer::forgetShown() {

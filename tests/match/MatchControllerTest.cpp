@@ -449,3 +449,63 @@ TEST_F(MatchControllerTest, KillEnginesDoesNotWaitForABusyHandler) {
 
 } // namespace
 } // namespace kestrel
+
+namespace kestrel {
+namespace {
+
+// Tournaments and the server run several matches in one process: each keeps its own traffic
+// log, with only its own engines' lines in it, and each plays its game to the end.
+TEST_F(MatchControllerTest, MatchesAtOnceKeepTheirTrafficApart) {
+    FakeEngine alpha(dir_, "alpha", kPlayer);
+    FakeEngine beta(dir_, "beta", kPlayer);
+    FakeEngine gamma(dir_, "gamma", kPlayer);
+    FakeEngine delta(dir_, "delta", kPlayer);
+    MatchEvents events[2];
+    std::atomic<int> ends[2] = {0, 0};
+    for (int m = 0; m < 2; ++m)
+        events[m].gameOver = [&ends, m](const GameOver&) { ++ends[m]; };
+    MatchController first(test::physics(), presenter_, SettingsFile(), dir_ / "first.txt");
+    HeadlessViewer otherViewer;
+    MatchPresenter otherPresenter(otherViewer);
+    MatchController second(test::physics(), otherPresenter, SettingsFile(), dir_ / "second.txt");
+    first.setEvents(events[0]);
+    second.setEvents(events[1]);
+    ASSERT_TRUE(first.startMatch(engines(alpha, beta)));
+    ASSERT_TRUE(second.startMatch(engines(gamma, delta)));
+    ASSERT_TRUE(finished(first));
+    ASSERT_TRUE(finished(second));
+    EXPECT_EQ(ends[0].load(), 1);
+    EXPECT_EQ(ends[1].load(), 1);
+
+    for (const auto& [file, mine, theirs] :
+         {std::tuple{"first.txt", "alpha", "gamma"}, std::tuple{"second.txt", "gamma", "alpha"}}) {
+        const std::string traffic = test::readFile(dir_ / file);
+        EXPECT_EQ(traffic.rfind(std::string("First,") + mine + ",", 0), 0u) << traffic;
+        EXPECT_EQ(traffic.find(theirs), std::string::npos) << file;
+        // Every line names a pipe of this match's seats: "Seat,name,read,write", then
+        // "Server,Send|Recv,pipe,...".
+        const auto field = [](const std::string& line, int n) {
+            std::size_t start = 0;
+            for (int i = 0; i < n; ++i)
+                start = line.find(',', start) + 1;
+            return line.substr(start, line.find(',', start) - start);
+        };
+        std::vector<std::string> lines;
+        for (std::size_t pos = 0, end; pos < traffic.size(); pos = end + 1) {
+            end = traffic.find('\n', pos);
+            lines.push_back(traffic.substr(pos, end - pos));
+        }
+        ASSERT_GT(lines.size(), 2u);
+        const std::vector<std::string> fds = {field(lines[0], 2), field(lines[0], 3),
+                                              field(lines[1], 2), field(lines[1], 3)};
+        int served = 0;
+        for (std::size_t i = 2; i < lines.size(); ++i) {
+            EXPECT_NE(std::find(fds.begin(), fds.end(), field(lines[i], 2)), fds.end()) << lines[i];
+            served += lines[i].rfind("Server,Send,", 0) == 0;
+        }
+        EXPECT_EQ(served, 92) << file; // every message of a one-end game, in its own log
+    }
+}
+
+} // namespace
+} // namespace kestrel
