@@ -158,10 +158,13 @@ int main(int, char** argv) {
         std::printf("  of which fixed pauses before sends: %8.2f ms (%d sends x %lld ms)\n",
                     pauseMs / shots, sends,
                     static_cast<long long>(PlayerChannel::kSendDelay.count()));
-        std::printf("  referee's own time per shot:        %8.2f ms (physics, logs, engines)\n",
+        std::printf("  the rest of the wall time:          %8.2f ms (referee, engines, waiting "
+                    "to be scheduled)\n",
                     perShotMs - pauseMs / shots);
-        std::printf("  referee's CPU time per shot:        %8.2f ms (all its threads, not the "
-                    "engines)\n",
+        // CPU time is what the referee itself spends; wall time on a shared machine also
+        // holds the engines' answers and every wait for a core.
+        std::printf("  referee's own cost per shot:        %8.2f ms CPU (all its threads: "
+                    "physics, logs, pipes)\n",
                     cpuPerShot);
     }
     constexpr int kIdleSeconds = 3;
