@@ -6,7 +6,7 @@ set -euo pipefail
 build=$(realpath "${1:-build}")
 runs=${STRESS_RUNS:-20}
 minutes=${STRESS_MINUTES:-90}
-pattern=${STRESS_TESTS:-'Match|Series|ThinkingTime|PlayerChannel|ChildProcess|TrafficLog|CommandEntry|kestrel_window_tests|end_to_end'}
+pattern=${STRESS_TESTS:-'Match|Series|ThinkingTime|Referee|RecordedGame|EngineEnded|OutOfTurn|PlayerChannel|ChildProcess|TrafficLog|CommandEntry|kestrel_window_tests|end_to_end'}
 
 busy=()
 stop_busy() { [ ${#busy[@]} -eq 0 ] || kill "${busy[@]}" 2>/dev/null || true; }
