@@ -1,5 +1,7 @@
 // kestrel: the viewer.
 //
+//   kestrel [LOG.ksl]   opens the window, and with a match log replays it as 局面を開く does.
+//
 // Developer options (the New Game dialog is the user's way to start a match):
 //   --demo ENGINE, or KESTREL_DEMO_ENGINE=ENGINE: after start-up, a local match of ENGINE
 //     against itself.
@@ -17,11 +19,13 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace {
 
 struct DeveloperOptions {
+    std::string logToOpen;
     std::string demoEngine;
     std::string screenshot;
     int screenshotAfterMs = 20000;
@@ -34,6 +38,14 @@ DeveloperOptions developerOptions(const QStringList& arguments) {
     const qsizetype demo = arguments.indexOf(QStringLiteral("--demo"));
     if (demo >= 0 && demo + 1 < arguments.size())
         options.demoEngine = arguments[demo + 1].toStdString();
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (arguments[i] == QStringLiteral("--demo")) {
+            ++i;
+            continue;
+        }
+        if (!arguments[i].startsWith(QStringLiteral("-")) && options.logToOpen.empty())
+            options.logToOpen = arguments[i].toStdString();
+    }
     if (const char* file = std::getenv("KESTREL_SCREENSHOT"))
         options.screenshot = file;
     if (const char* after = std::getenv("KESTREL_SCREENSHOT_AFTER"))
@@ -74,6 +86,12 @@ int main(int argc, char** argv) {
     std::setlocale(LC_NUMERIC, "C");
     const DeveloperOptions developer = developerOptions(QApplication::arguments());
 
+    if (!developer.logToOpen.empty() && !std::filesystem::is_regular_file(developer.logToOpen)) {
+        std::fprintf(stderr, "kestrel: %s: not a file that can be opened\n",
+                     developer.logToOpen.c_str());
+        return 2;
+    }
+
     kestrel::CKestrelDlg window;
     // Without the physics library the user has seen why; no window is shown.
     if (!window.startUp())
@@ -84,6 +102,8 @@ int main(int argc, char** argv) {
     window.raise();
     window.activateWindow();
 
+    if (!developer.logToOpen.empty())
+        window.logReplay()->open(std::filesystem::absolute(developer.logToOpen));
     if (!developer.demoEngine.empty())
         QTimer::singleShot(0, &window, [&window, &developer] {
             kestrel::NewGameSettings game;

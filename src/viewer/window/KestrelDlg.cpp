@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMenuBar>
@@ -160,11 +161,20 @@ void CKestrelDlg::buildControls() {
         controls_[id(control)] = widget;
         return widget;
     };
-    button(ControlId::ReplayFirst, "<<");
-    button(ControlId::ReplayPrevious, "<");
-    button(ControlId::ReplayPlay, "再生");
-    button(ControlId::ReplayNext, ">");
-    button(ControlId::ReplayLast, ">>");
+    // The replay exists once start-up has loaded the physics; until then the buttons are
+    // disabled anyway.
+    const auto replayButton = [&](ControlId control, const char* caption,
+                                  void (LogReplay::*action)()) {
+        connect(button(control, caption), &QPushButton::clicked, this, [this, action] {
+            if (replay_)
+                (replay_.get()->*action)();
+        });
+    };
+    replayButton(ControlId::ReplayFirst, "<<", &LogReplay::prevEnd);
+    replayButton(ControlId::ReplayPrevious, "<", &LogReplay::prev);
+    replayButton(ControlId::ReplayPlay, "再生", &LogReplay::play);
+    replayButton(ControlId::ReplayNext, ">", &LogReplay::next);
+    replayButton(ControlId::ReplayLast, ">>", &LogReplay::nextEnd);
     commandBox_ = new QLineEdit(client_);
     controls_[id(ControlId::CommandBox)] = commandBox_;
     connect(button(ControlId::SendButton, "送信"), &QPushButton::clicked, this,
@@ -248,6 +258,19 @@ bool CKestrelDlg::startUp() {
     match_ = std::make_unique<MatchController>(*physics_, *presenter_, options_.settings);
     clientHandler_ = std::make_unique<ClientHandler>(*this, *physics_, noServer_, noRelay_);
     commandEntry_ = std::make_unique<CommandEntry>(state(), aim_, *match_, *clientHandler_);
+    replay_ = std::make_unique<LogReplay>(*this, *clientHandler_,
+                                          [this] { chooseSpeed(kCommandSpeedStandard); });
+    // A replayed shot's animation steps the replay when it ends; the step runs on this thread
+    // like every other replay action.
+    setReplayStep([this] {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (replay_)
+                    replay_->next();
+            },
+            Qt::QueuedConnection);
+    });
 
     state().setRandomValue(options_.settings.randomValue());
     state().gameRunning = 0;
@@ -293,6 +316,8 @@ void CKestrelDlg::shutDown() {
         winder.join();
     }
     presenter_.reset();
+    setReplayStep({});
+    replay_.reset();
     clientHandler_.reset();
     joinAnimations();
     capture_.reset();
@@ -570,8 +595,11 @@ void CKestrelDlg::onCommand(int command) {
     case kCommandNewGame:
         newGameOrAbort();
         break;
+    case kCommandOpenLog:
+        openLog();
+        break;
     default:
-        // Network play, engine choice and the log replay are other windows' work.
+        // Network play and engine choice are other windows' work.
         break;
     }
 }
@@ -662,6 +690,24 @@ void CKestrelDlg::newGameOrAbort() {
     }
     if (chosen)
         match_->startMatch(*chosen);
+}
+
+void CKestrelDlg::openLog() {
+    if (!replay_)
+        return;
+    std::optional<std::filesystem::path> chosen;
+    if (options_.chooseLogFile) {
+        chosen = options_.chooseLogFile(this);
+    } else {
+        const QString file = QFileDialog::getOpenFileName(
+            this, QString(),
+            QString::fromStdString((std::filesystem::current_path() / "Log").string()),
+            text("KSL Files (*.ksl)"), nullptr, QFileDialog::ReadOnly);
+        if (!file.isEmpty())
+            chosen = std::filesystem::path(file.toStdString());
+    }
+    if (chosen)
+        replay_->open(*chosen);
 }
 
 // ---- keys and the mouse ----

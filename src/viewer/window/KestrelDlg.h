@@ -9,6 +9,7 @@
 #include "client/CommandEntry.h"
 #include "match/MatchController.h"
 #include "model/ShotPhysics.h"
+#include "replay/LogReplay.h"
 #include "settings/SettingsFile.h"
 #include "viewer/AimInput.h"
 #include "viewer/MatchPresenter.h"
@@ -60,6 +61,8 @@ public:
             answerMessageBox;
         // Runs the New Game dialog in place of a person (tests); nothing when cancelled.
         std::function<std::optional<NewGameSettings>(QWidget* parent)> runNewGameDialog;
+        // Chooses the log to replay in place of a person (tests); nothing when cancelled.
+        std::function<std::optional<std::filesystem::path>(QWidget* parent)> chooseLogFile;
     };
 
     explicit CKestrelDlg(Options options);
@@ -96,6 +99,9 @@ public:
     const AimInput& aim() const { return aim_; }
     // The handler of protocol lines typed outside a local match.
     ClientHandler* clientHandler() { return clientHandler_.get(); }
+    // 局面を開く: chooses a log and opens it in the replay.
+    void openLog();
+    LogReplay* logReplay() { return replay_.get(); }
     // Sends the command box (the Send button and Enter).
     void submitCommand();
 
@@ -155,6 +161,7 @@ private:
     NoServer noServer_;
     NoRelayEngine noRelay_;
     std::unique_ptr<ClientHandler> clientHandler_;
+    std::unique_ptr<LogReplay> replay_;
     AimInput aim_{state(), *this};
     std::unique_ptr<CommandEntry> commandEntry_;
     std::unique_ptr<ConsoleWindow> console_;
