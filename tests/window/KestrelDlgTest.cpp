@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QThread>
 #include <QWheelEvent>
 #include <QWindow>
@@ -567,6 +568,66 @@ TEST_F(WindowTest, ClosingKillsAndReapsTheEngines) {
         EXPECT_EQ(errno, ESRCH) << pid;
     }
     EXPECT_EQ(window->matchController(), nullptr);
+}
+
+// 局面を開く and the buttons under the sheet drive the replay; 再生 animates and then steps on
+// the window's thread.
+TEST_F(WindowTest, ReplayFromTheMenuAndTheButtons) {
+    std::string zeros;
+    for (int i = 0; i < 32; ++i)
+        zeros += " 0.000000";
+    std::string placed;
+    for (int i = 0; i < 32; ++i)
+        placed += i == 0 ? " 2.375000" : i == 1 ? " 4.880000" : " 0.000000";
+    const auto log = dir_ / "game.ksl";
+    test::writeFile(log, "[GameInfo]\nFirst=alpha\nSecond=beta\n"
+                         "[0000]\nPOSITION=POSITION" +
+                             zeros +
+                             "\nSETSTATE=SETSTATE 0 0 1 0\nRUNSHOT=RUNSHOT 0.05 -2.2 0\n"
+                             "[0001]\nPOSITION=POSITION" +
+                             placed + "\nSETSTATE=SETSTATE 1 0 1 1\n");
+    CKestrelDlg::Options options;
+    int asked = 0;
+    options.chooseLogFile = [&](QWidget*) {
+        ++asked;
+        return std::optional<std::filesystem::path>(log);
+    };
+    auto window = makeWindow("", std::move(options));
+    ASSERT_TRUE(window->startUp());
+    window->show();
+    const auto button = [&](ControlId id) {
+        return static_cast<QPushButton*>(window->control(static_cast<int>(id)));
+    };
+    const auto enabled = [&](ControlId id) {
+        settle();
+        return button(id)->isEnabled();
+    };
+
+    window->menuAction(kCommandOpenLog)->trigger();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(window->state().replayLogPath(), log.string());
+    EXPECT_EQ(window->state().scoreCell(kFirstNameCell), "alpha");
+    EXPECT_TRUE(enabled(ControlId::ReplayNext));
+    EXPECT_TRUE(enabled(ControlId::ReplayPlay));
+    EXPECT_FALSE(enabled(ControlId::ReplayPrevious));
+
+    button(ControlId::ReplayNext)->click();
+    EXPECT_EQ(window->state().displayState().shot, 1);
+    EXPECT_FLOAT_EQ(window->state().displayState().stones[0][1], 4.88f);
+    EXPECT_FALSE(enabled(ControlId::ReplayNext)); // the log ends here
+    EXPECT_TRUE(enabled(ControlId::ReplayPrevious));
+    button(ControlId::ReplayPrevious)->click();
+    EXPECT_EQ(window->state().displayState().shot, 0);
+    EXPECT_FALSE(enabled(ControlId::ReplayPrevious));
+
+    // 再生 at the fastest speed: the shot is animated, then the position after it shown.
+    window->menuAction(kCommandSpeedMax)->trigger();
+    button(ControlId::ReplayPlay)->click();
+    ASSERT_TRUE(test::waitUntil([&] {
+        QCoreApplication::processEvents();
+        return window->state().displayState().shot == 1;
+    }));
+    EXPECT_FLOAT_EQ(window->state().displayState().stones[0][1], 4.88f);
 }
 
 } // namespace
