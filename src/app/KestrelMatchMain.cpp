@@ -1,4 +1,5 @@
 // kestrel-match: one local match (or a series) between two engines, without a window.
+#include "app/GamePictures.h"
 #include "app/MatchOptions.h"
 #include "app/MatchPrinter.h"
 #include "app/SignalWatcher.h"
@@ -38,8 +39,22 @@ int main(int argc, char** argv) {
     if (!options->randomGiven)
         game.random = SettingsFile().randomValue();
 
+    std::filesystem::path renderer;
+    if (options->pictures) {
+        renderer = findRenderProgram();
+        if (renderer.empty()) {
+            std::fprintf(stderr, "kestrel-match: --pictures needs kestrel-render beside "
+                                 "kestrel-match\n");
+            return 2;
+        }
+    }
+
     MatchPrinter printer(options->verbose);
     MatchController controller(*physics, printer);
+    std::vector<std::string> logs;
+    MatchEvents events;
+    events.gameOver = [&logs](const GameOver& over) { logs.push_back(over.logPath); };
+    controller.setEvents(events);
 
     SignalWatcher signals([&controller] { controller.abortMatch(); });
     // The printer has said why.
@@ -56,5 +71,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kestrel-match: interrupted; the match was aborted\n");
         return 130;
     }
-    return 0;
+    // Drawn once the match is over, so that no engine waits for a picture.
+    int status = 0;
+    for (const std::string& log : logs) {
+        std::string failure;
+        if (renderer.empty() || log.empty())
+            continue;
+        if (renderGamePicture(renderer, log, failure)) {
+            std::printf("  picture: %s\n",
+                        std::filesystem::path(log).replace_extension(".png").c_str());
+        } else {
+            std::fprintf(stderr, "kestrel-match: %s\n", failure.c_str());
+            status = 1;
+        }
+    }
+    return status;
 }

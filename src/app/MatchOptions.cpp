@@ -48,6 +48,10 @@ std::optional<MatchOptions> parseMatchOptions(const std::vector<std::string>& ar
             options.verbose = true;
             continue;
         }
+        if (arg == "--pictures") {
+            options.pictures = true;
+            continue;
+        }
         if (i + 1 >= args.size()) {
             error = arg.rfind("--", 0) == 0 ? arg + " needs a value" : "unknown argument " + arg;
             return std::nullopt;

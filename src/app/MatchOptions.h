@@ -13,6 +13,7 @@ struct MatchOptions {
     NewGameSettings game;
     bool randomGiven = false;
     bool verbose = false;
+    bool pictures = false;
     bool help = false;
 };
 
@@ -32,6 +33,8 @@ inline constexpr const char* kMatchUsage =
     "  --games N           play a series of N games\n"
     "  --swap              exchange the seats after every game of a series\n"
     "  --verbose           echo the protocol traffic\n"
+    "  --pictures          after the match, a picture of each game beside its log (LOG.png),\n"
+    "                      drawn by kestrel-render\n"
     "  --help              show this text\n";
 
 // Parses the arguments after the program name. nullopt with `error` set on a bad argument.

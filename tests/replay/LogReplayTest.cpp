@@ -5,7 +5,6 @@
 #include "client/ClientLinks.h"
 #include "replay/ShotAnimation.h"
 #include "support/MatchFixture.h"
-#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -215,7 +214,9 @@ TEST_F(LogReplayTest, PlayAnimatesOneShotThenShowsWhereItStopped) {
     replay_.open(gameLog_);
     viewer_.state().setDrawSpeed(0.0f);
     replay_.play();
-    ASSERT_TRUE(test::waitUntil([&] { return at() == std::make_pair(0, 1); }));
+    // The animation steps the replay before it counts as ended.
+    viewer_.waitForAnimation();
+    EXPECT_EQ(at(), std::make_pair(0, 1));
     EXPECT_EQ(viewer_.played.load(), 1);
     EXPECT_EQ(stonesShown(), positionAt(gameLog_, 0, 1));
     EXPECT_EQ(standardSpeedChosen_, 0);
@@ -223,7 +224,8 @@ TEST_F(LogReplayTest, PlayAnimatesOneShotThenShowsWhereItStopped) {
     // With shots hidden 再生 first switches to the standard speed, then plays.
     viewer_.state().setDrawSpeed(-1.0f);
     replay_.play();
-    ASSERT_TRUE(test::waitUntil([&] { return at() == std::make_pair(0, 2); }));
+    viewer_.waitForAnimation();
+    EXPECT_EQ(at(), std::make_pair(0, 2));
     EXPECT_EQ(standardSpeedChosen_, 1);
     EXPECT_EQ(viewer_.played.load(), 2);
 }
