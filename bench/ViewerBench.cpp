@@ -1,13 +1,23 @@
 // Figures of the viewer's drawing, in milliseconds: one DrawRink with an aim point (the
-// guide line re-runs the shot for each of its points) and one animation frame (a drawing
-// without aim, stretched into the window as the screen shows it).
+// guide line re-runs the shot for each of its points), one animation frame (a drawing
+// without aim, stretched into the window as the screen shows it), and what kestrel-render
+// does for a 10-end log (read it, draw the game, encode the PNG).
+#include "match/MatchLog.h"
 #include "model/PhysicsLibrary.h"
+#include "replay/GameRecord.h"
 #include "viewer/DisplayOptions.h"
+#include "viewer/window/GamePicture.h"
 #include "viewer/window/RinkRenderer.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QBuffer>
+#include <QGuiApplication>
 #include <QPainter>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -82,6 +92,68 @@ void BM_AnimationFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_AnimationFrame)->Unit(benchmark::kMillisecond);
 
+// A log of ten full ends in the layout the referee writes, eight stones at rest after each.
+std::filesystem::path tenEndLog() {
+    static const std::filesystem::path file = [] {
+        const auto path = std::filesystem::temp_directory_path() /
+                          ("kestrel-bench-" + std::to_string(::getpid()) + ".ksl");
+        std::ofstream out(path);
+        out << "[GameInfo]\nFirst=alpha\nFirstRemTime=-1\nSecond=beta\nSecondRemTime=-1\n"
+               "Random=0.145000\n";
+        const RinkScene scene = midEnd();
+        const auto position = [&](int stones) {
+            std::string line = "POSITION";
+            char number[32];
+            for (int i = 0; i < kStoneCount; ++i)
+                for (int c = 0; c < 2; ++c) {
+                    std::snprintf(number, sizeof number, " %f",
+                                  i < stones ? static_cast<double>(scene.state.stones[i][c]) : 0.0);
+                    line += number;
+                }
+            return line;
+        };
+        for (int end = 0; end < 10; ++end) {
+            for (int shot = 0; shot < 16; ++shot)
+                out << "[" << MatchLog::section(end, shot) << "]\nPOSITION=" << position(shot / 2)
+                    << "\nSETSTATE=SETSTATE " << shot << " " << end << " 10 " << (shot % 2)
+                    << "\nBESTSHOT=BESTSHOT 0.050000 -2.200000 0\n"
+                       "RUNSHOT=RUNSHOT 0.050000 -2.200000 0\n";
+            out << "[" << MatchLog::section(end, 16) << "]\nPOSITION=" << position(8)
+                << "\nSCORE=SCORE " << (end % 3 - 1) << "\n";
+        }
+        return path;
+    }();
+    return file;
+}
+
+void BM_RenderTenEndGame(benchmark::State& state) {
+    for (auto _ : state) {
+        std::string error;
+        const auto record = readGameRecord(tenEndLog(), error);
+        if (!record) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        const QImage picture = gamePicture(*record, images());
+        QBuffer png;
+        png.open(QIODevice::WriteOnly);
+        picture.save(&png, "PNG");
+        benchmark::DoNotOptimize(png.data().data());
+    }
+}
+BENCHMARK(BM_RenderTenEndGame)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
-BENCHMARK_MAIN();
+// The game picture draws text, which needs an application object; no screen is used.
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::error_code ignored;
+    std::filesystem::remove(tenEndLog(), ignored);
+    return 0;
+}
