@@ -75,6 +75,18 @@ protected:
         abortedLog_ = test::gameLogIn(logs_->path());
         std::filesystem::rename(abortedLog_, logs_->path() / "aborted.ksl");
         abortedLog_ = logs_->path() / "aborted.ksl";
+
+        // A series of two one-end games with the seats exchanged: the second game's log.
+        settings.ends = 1;
+        settings.secondEngine = beta.path();
+        settings.games = 2;
+        settings.changePlayer = 1;
+        ASSERT_TRUE(controller.startMatch(settings));
+        ASSERT_TRUE(controller.waitUntilFinished(std::chrono::seconds(60)));
+        for (const auto& entry : std::filesystem::directory_iterator(logs_->path() / "Log"))
+            if (entry.path().filename().string().rfind("beta - alpha", 0) == 0)
+                seriesLog_ = entry.path();
+        ASSERT_FALSE(seriesLog_.empty());
     }
     static void TearDownTestSuite() {
         delete logs_;
@@ -108,6 +120,7 @@ protected:
     static test::TempDir* logs_;
     static std::filesystem::path gameLog_;
     static std::filesystem::path abortedLog_;
+    static std::filesystem::path seriesLog_;
 
     ReplayViewer viewer_;
     NoServer server_;
@@ -123,6 +136,7 @@ protected:
 test::TempDir* LogReplayTest::logs_ = nullptr;
 std::filesystem::path LogReplayTest::gameLog_;
 std::filesystem::path LogReplayTest::abortedLog_;
+std::filesystem::path LogReplayTest::seriesLog_;
 
 TEST_F(LogReplayTest, OpeningShowsTheFirstPositionNamesAndScores) {
     replay_.open(gameLog_);
@@ -208,6 +222,19 @@ TEST_F(LogReplayTest, AnAbortedGameEndsAtItsLastRecordedPosition) {
     EXPECT_FALSE(enabled(ControlId::ReplayLast));
     EXPECT_FALSE(enabled(ControlId::ReplayPlay));
     EXPECT_TRUE(enabled(ControlId::ReplayPrevious));
+}
+
+TEST_F(LogReplayTest, ASeriesGameWithTheSeatsExchanged) {
+    replay_.open(seriesLog_);
+    EXPECT_EQ(viewer_.state().scoreCell(kFirstNameCell), "beta");
+    EXPECT_EQ(viewer_.state().scoreCell(kSecondNameCell), "alpha");
+    EXPECT_EQ(shown().lastEnd, 1);
+    replay_.nextEnd(); // the only end is the last: straight to its result
+    EXPECT_EQ(at(), std::make_pair(0, 16));
+    EXPECT_EQ(stonesShown(), positionAt(seriesLog_, 0, 16));
+    EXPECT_FALSE(enabled(ControlId::ReplayNext));
+    EXPECT_EQ("SCORE " + std::to_string(shown().score[0]),
+              LogReplay::readValue(seriesLog_, 0, 16, "SCORE"));
 }
 
 TEST_F(LogReplayTest, PlayAnimatesOneShotThenShowsWhereItStopped) {
