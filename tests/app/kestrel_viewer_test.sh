@@ -58,5 +58,12 @@ for round in ${ROUNDS:-INT:3 TERM:3 TERM:16}; do
     [ -n "$log" ] && grep -q '^\[0000\]' "$log" || fail "SIG$signal: no match log with the first shot"
 done
 
+# A log to open that is not there: a clear word and status 2, no window.
+"$viewer" "$work/missing.ksl" > console.txt 2>&1
+status=$?
+[ "$status" = 2 ] || fail "kestrel missing.ksl: exit status $status, expected 2"
+grep -q 'missing.ksl: not a file that can be opened' console.txt ||
+    fail "kestrel missing.ksl: no clear message: $(cat console.txt)"
+
 [ "$failures" = 0 ] && echo "kestrel viewer end-to-end: all passed"
 exit $((failures > 0))
