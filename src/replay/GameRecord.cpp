@@ -12,6 +12,8 @@
 namespace kestrel {
 namespace {
 
+// The words point into `line`, which must outlive them: a temporary line is refused.
+std::vector<std::string_view> wordsAfter(std::string&& line, const char* command) = delete;
 std::vector<std::string_view> wordsAfter(const std::string& line, const char* command) {
     std::vector<std::string_view> words = protocol::wordsOf(line);
     if (words.empty() || !protocol::isCommand(words[0], command))
@@ -84,8 +86,9 @@ std::optional<GameRecord> readGameRecord(const std::filesystem::path& log, std::
     record.secondName = name("Second");
     record.lastEnd = std::clamp(opening.lastEnd, 0, kMaxEnds);
     for (int end = 0; end < record.lastEnd; ++end) {
-        const auto words =
-            wordsAfter(LogReplay::readValue(log, end, kEndFinishedShot, "SCORE"), "SCORE");
+        // The words point into the line: it must outlive them.
+        const std::string line = LogReplay::readValue(log, end, kEndFinishedShot, "SCORE");
+        const auto words = wordsAfter(line, "SCORE");
         if (words.empty())
             break;
         record.scores.push_back(readLenientInt(words[0]));
