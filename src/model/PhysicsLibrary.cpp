@@ -19,6 +19,9 @@ std::unique_ptr<PhysicsLibrary> PhysicsLibrary::load(std::string& error) {
         if (::access(beside.c_str(), F_OK) == 0)
             return loadFrom(beside, error);
     }
+    std::string notInstalled;
+    if (auto installed = loadFrom(kSoName, notInstalled))
+        return installed;
     return loadFrom(kFileName, error);
 }
 

@@ -1,5 +1,7 @@
 // The physics library, loaded at run time: "libStonePhysics.so" next to the executable
-// first, then wherever the dynamic loader finds it.
+// first (the build folder), then the installed "libStonePhysics.so.1" by the program's run
+// path (the library folder beside an installed program's), then wherever the dynamic loader
+// finds "libStonePhysics.so".
 #pragma once
 
 #include "model/ShotPhysics.h"
@@ -17,6 +19,8 @@ class PhysicsLibrary final : public ShotPhysics {
 
 public:
     static constexpr const char* kFileName = "libStonePhysics.so";
+    // The name installed programs load: the library's interface version.
+    static constexpr const char* kSoName = "libStonePhysics.so.1";
 
     // Loads the library by its usual search. nullptr on failure, with `error` naming the
     // file sought and the loader's reason.

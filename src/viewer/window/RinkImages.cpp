@@ -66,8 +66,12 @@ RinkImages loadFromDirs(const std::vector<std::filesystem::path>& dirs) {
 RinkImages RinkImages::load() {
     std::vector<std::filesystem::path> dirs{kImageFolder};
     const std::string beside = executableDirectory();
-    if (!beside.empty())
+    if (!beside.empty()) {
         dirs.push_back(std::filesystem::path(beside) / kImageFolder);
+        // Installed: the data folder beside the programs' folder.
+        dirs.push_back(std::filesystem::path(beside).parent_path() / "share" / "kestrel" /
+                       "Image");
+    }
     return loadFromDirs(dirs);
 }
 

@@ -16,7 +16,8 @@ struct RinkImages {
     QImage rinkA, rinkB, score;   // backgrounds, opaque on white
 
     // From "System/Image" of the working directory; a file missing there is taken from the
-    // copy installed next to the executable.
+    // copy next to the executable (the build folder), then from share/kestrel/Image beside
+    // the executable's folder (an installed program).
     static RinkImages load();
     // From one directory only.
     static RinkImages loadFrom(const std::filesystem::path& dir);
