@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build test run bench screenshot stress sanitize fuzz format clean
+.PHONY: all deps configure build test run bench screenshot stress sanitize fuzz package install format clean
 
 all: build
 
@@ -37,6 +37,13 @@ sanitize: deps
 
 fuzz:
 	@scripts/fuzz.sh
+
+package: build
+	@scripts/package.sh $(BUILD)
+
+# PREFIX (default /usr/local) and DESTDIR as usual.
+install: build
+	@cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX))
 
 format:
 	@find src tests bench engines -name '*.cpp' -o -name '*.h' | xargs -r clang-format -i

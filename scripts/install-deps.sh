@@ -8,6 +8,7 @@ packages=(
     g++ cmake make
     libgtest-dev libbenchmark-dev
     qt6-base-dev fonts-ipafont-gothic
+    pkgconf desktop-file-utils
 )
 packages+=(${KESTREL_EXTRA_PACKAGES:-})
 
