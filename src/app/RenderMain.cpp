@@ -85,9 +85,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kestrel-render: %s\n\n%s", error.c_str(), kUsage);
         return 2;
     }
-    // Drawing needs no screen.
+    // Drawing needs no screen, nor a desktop session: Qt's note that it has none (no
+    // XDG_RUNTIME_DIR, as under cron or ssh) says nothing about the picture.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) {
+        if (!message.startsWith(QStringLiteral("QStandardPaths: XDG_RUNTIME_DIR")))
+            std::fprintf(stderr, "kestrel-render: %s\n", qPrintable(message));
+    });
     QGuiApplication app(argc, argv);
 
     const auto record = kestrel::readGameRecord(options->log, error);
