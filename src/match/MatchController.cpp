@@ -65,6 +65,7 @@ StartResult MatchController::startMatch(const NewGameSettings& settings) {
     match->swapSeats = settings.changePlayer == 1;
     match->gamesRemaining = settings.games > 0 ? settings.games - 1 : -1;
     match->games = match->gamesRemaining + 1 > 1 ? match->gamesRemaining + 1 : 1;
+    match->sendPause = sendPause_;
 
     const std::string* paths[2] = {&settings.firstEngine, &settings.secondEngine};
     const std::string* names[2] = {&settings.firstName, &settings.secondName};
@@ -84,6 +85,7 @@ StartResult MatchController::startMatch(const NewGameSettings& settings) {
             // Engines started so far go with the record.
             if (!engine)
                 return refuse({StartRefusal::Reason::EngineFailed, seat, *paths[seat], error});
+            engine->channel()->setSendPause(sendPause_);
             readFd = engine->channel()->readFd();
             writeFd = engine->channel()->writeFd();
             engines.push_back(engine->channel());

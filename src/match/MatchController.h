@@ -41,6 +41,9 @@ public:
 
     // Callbacks heard besides the listener (tools, tests). Before startMatch.
     void setEvents(MatchEvents events);
+    // The pause before each message to an engine, for the matches started from now on: the
+    // protocol's 10 ms unless the engines are known to need none.
+    void setSendPause(std::chrono::milliseconds pause) { sendPause_ = pause; }
 
     // New Game with confirmed settings. A refusal is also told to the listeners.
     StartResult startMatch(const NewGameSettings& settings);
@@ -90,6 +93,7 @@ private:
     std::mutex refereeLock_; // guards referee_ and engines_
     std::unique_ptr<Referee> referee_;
     std::vector<std::weak_ptr<PlayerChannel>> engines_;
+    std::chrono::milliseconds sendPause_{10};
     std::atomic<bool> matchActive_{false};
     std::mutex finishedLock_;
     std::condition_variable finished_;

@@ -9,6 +9,7 @@
 #include "model/SheetState.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -18,9 +19,9 @@ namespace kestrel {
 
 struct PlayerSlot {
     int seat = 0;
-    int player = 0;           // whose seat this is: 0 for player A, 1 for player B
+    int player = 0;                 // whose seat this is: 0 for player A, 1 for player B
     PlayerSeat* occupant = nullptr; // owned by the record
-    ThinkingClock clock;      // the seated player's own limit, reset each game
+    ThinkingClock clock;            // the seated player's own limit, reset each game
     std::string name;
     // A GO was sent (for a person: the turn was given) and not yet answered; only then does a
     // BESTSHOT count.
@@ -49,8 +50,9 @@ struct MatchRecord {
     SeriesPlayers seriesPlayers;
     MatchLog log;
     bool swapSeats = false;
-    bool seatsExchanged = false;  // this game has player B in the first seat
-    std::optional<int> timeLoser; // the seat that lost without playing the game out
+    bool seatsExchanged = false;             // this game has player B in the first seat
+    std::optional<int> timeLoser;            // the seat that lost without playing the game out
+    std::chrono::milliseconds sendPause{10}; // before each message to an engine
 
     PlayerSlot& slot(int seat) { return slots[static_cast<std::size_t>(seat)]; }
     const PlayerSlot& slot(int seat) const { return slots[static_cast<std::size_t>(seat)]; }

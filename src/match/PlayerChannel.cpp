@@ -46,7 +46,8 @@ PlayerChannel::PlayerChannel(Key, std::unique_ptr<ChildProcess> child, UniqueFd 
     : child_(std::move(child)), wake_(std::move(wake)), exited_(std::move(exited)), log_(log) {}
 
 int PlayerChannel::send(std::string_view message, std::uint64_t* receivedBefore) {
-    std::this_thread::sleep_for(kSendDelay);
+    if (sendPause_.count() > 0)
+        std::this_thread::sleep_for(sendPause_);
     std::string bytes;
     bytes.reserve(message.size() + 1);
     bytes.append(message).push_back('\0');

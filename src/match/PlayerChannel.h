@@ -45,7 +45,11 @@ public:
     PlayerChannel(const PlayerChannel&) = delete;
     PlayerChannel& operator=(const PlayerChannel&) = delete;
 
-    // Waits kSendDelay, writes the message and one NUL byte in one write and logs it.
+    // The pause before each send: kSendDelay unless a tournament that knows its engines need
+    // none sets another. Before the first send.
+    void setSendPause(std::chrono::milliseconds pause) { sendPause_ = pause; }
+
+    // Waits the send pause, writes the message and one NUL byte in one write and logs it.
     // Returns the bytes written, or -1 when the write failed (engine gone, or its input pipe
     // full because it stopped reading: the message is dropped rather than blocking us).
     // `receivedBefore`, when given, gets receivedMark() just before the write: a reply that
@@ -99,6 +103,7 @@ private:
     UniqueFd exited_; // the engine's process descriptor, readable once it has ended
     TrafficLog& log_;
     std::atomic<bool> terminated_{false};
+    std::chrono::milliseconds sendPause_ = kSendDelay;
     // Taken around each read and by receivedMark(), so a mark never misses bytes that a
     // read has taken out of the pipe but not yet counted.
     std::mutex readLock_;

@@ -119,7 +119,7 @@ void Referee::beginGame(bool pauseBetweenReadies) {
         if (slot.isHuman())
             continue;
         if (sentBefore && pauseBetweenReadies)
-            std::this_thread::sleep_for(PlayerChannel::kSendDelay);
+            std::this_thread::sleep_for(match_.sendPause);
         send(seat, protocol::kIsReady);
         sentBefore = true;
         checkEndedEngines_ = checkEndedEngines_ || slot.engineEnded;
