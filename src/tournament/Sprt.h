@@ -31,9 +31,10 @@ struct SprtResult {
 };
 
 // The log-likelihood ratio of H1 against H0 by the normal approximation of the pair scores
-// (generalized SPRT), and the decision once it reaches a bound. With no pairs, or pairs that
-// all scored the same, there is no spread to weigh the evidence by: the LLR is 0 and the test
-// continues. A strong enough engine can thus keep it going forever, so cap the pairs played.
+// (generalized SPRT), and the decision once it reaches a bound. With no pairs the LLR is 0 and
+// the test continues. Pairs that all scored the same have no spread of their own to weigh the
+// evidence by; one more pair spread evenly over the five outcomes lends them one, so that an
+// engine that wins every pair is still found stronger.
 SprtResult evaluateSprt(const PentanomialCounts& counts, const SprtParameters& parameters);
 
 } // namespace kestrel::tournament

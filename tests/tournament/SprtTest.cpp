@@ -69,16 +69,32 @@ TEST(TournamentSprt, DecisionsOnWorkedSamples) {
     }
 }
 
-TEST(TournamentSprt, ContinuesWithoutSpread) {
+TEST(TournamentSprt, NoPairsContinueASweepIsWeighedWithAPrior) {
     const SprtParameters parameters{0.0, 10.0, 0.05, 0.05};
-    // Every pair won twice: far above s1, yet no variance to weigh it by.
-    const std::array<long, 5> swept{0, 0, 0, 0, 300};
-    for (const std::array<long, 5>& pairs : {std::array<long, 5>{}, swept}) {
-        const SprtResult result = evaluateSprt(PentanomialCounts{pairs}, parameters);
-        EXPECT_EQ(result.llr, 0.0) << pairs[4];
-        EXPECT_EQ(result.decision, SprtDecision::Continue) << pairs[4];
-        EXPECT_NEAR(result.bounds.upper, 2.944439, 1e-6) << pairs[4];
-    }
+    const SprtResult none = evaluateSprt(PentanomialCounts{}, parameters);
+    EXPECT_EQ(none.llr, 0.0);
+    EXPECT_EQ(none.decision, SprtDecision::Continue);
+    EXPECT_NEAR(none.bounds.upper, 2.944439, 1e-6);
+
+    // 300 pairs won twice have no spread; one pair spread 0.2 over each outcome lends some.
+    // Weights {0.2, 0.2, 0.2, 0.2, 300.2} over per-game scores {0, .25, .5, .75, 1}, 301 in all:
+    // mean = (300 + 0.2·2.5)/301 = 0.99833887; E[x²] = (300 + 0.2·1.875)/301 = 0.99792359;
+    // variance = 0.99792359 − 0.99833887² = 0.00124309. s1 = 1/(1 + 10^(−10/400)) = 0.51438718.
+    // LLR = 300 · 0.01438718 · (1.99667774 − 1.01438718) / (2 · 0.00124309) = 1705.32.
+    const SprtResult swept =
+        evaluateSprt(PentanomialCounts{std::array<long, 5>{0, 0, 0, 0, 300}}, parameters);
+    EXPECT_NEAR(swept.llr, 1705.32, 0.01);
+    EXPECT_EQ(swept.decision, SprtDecision::AcceptH1);
+
+    // Six pairs swept with elo1 = 50 (s1 = 0.57146013): LLR 3.475, past the bound already.
+    const SprtResult six = evaluateSprt(PentanomialCounts{std::array<long, 5>{0, 0, 0, 0, 6}},
+                                        SprtParameters{0.0, 50.0, 0.05, 0.05});
+    EXPECT_NEAR(six.llr, 3.4752, 1e-3);
+    EXPECT_EQ(six.decision, SprtDecision::AcceptH1);
+    // And a sweep the other way accepts H0.
+    EXPECT_EQ(
+        evaluateSprt(PentanomialCounts{std::array<long, 5>{300, 0, 0, 0, 0}}, parameters).decision,
+        SprtDecision::AcceptH0);
 }
 
 } // namespace
