@@ -6,6 +6,7 @@
 #include "match/MatchController.h"
 #include "match/PlayerChannel.h"
 #include "model/PhysicsLibrary.h"
+#include "tournament/TournamentRunner.h"
 #include "viewer/HeadlessViewer.h"
 #include "viewer/MatchPresenter.h"
 
@@ -85,6 +86,29 @@ double idleCpuMs(const ShotPhysics& physics, HeadlessViewer& viewer, int seconds
     controller.abortMatch();
     controller.waitUntilFinished(std::chrono::minutes(1));
     return used;
+}
+
+// Games per minute of a tournament of two instant engines: `concurrency` games at once, with
+// `pause` before each message.
+double gamesPerMinute(const ShotPhysics& physics, const std::string& engine, int concurrency,
+                      std::chrono::milliseconds pause) {
+    tournament::TournamentPlan plan;
+    plan.engines = {{engine, "a"}, {engine, "b"}};
+    plan.rounds = 4;
+    plan.ends = 2;
+    plan.random = 0.145f;
+    const auto games = tournament::buildSchedule(plan);
+    tournament::TournamentRunner runner(physics, plan, tournament::planFingerprint(plan),
+                                        concurrency, pause);
+    int played = 0;
+    const auto start = std::chrono::steady_clock::now();
+    runner.run(games, [&](const tournament::PlayedGame&) {
+        ++played;
+        return true;
+    });
+    const double minutes =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / 60.0;
+    return played / minutes;
 }
 
 long currentRssKiB() {
@@ -172,6 +196,12 @@ int main(int, char** argv) {
                 idleCpuMs(*physics, viewer, kIdleSeconds), kIdleSeconds);
     std::printf("  memory: %ld KiB resident before the match, at most %ld KiB during it\n",
                 rssBefore, rssDuring);
+    std::printf("tournament of two instant engines, games of 2 ends, games per minute:\n");
+    for (const int pauseMs : {10, 0})
+        for (const int concurrency : {1, 2})
+            std::printf("  pause %2d ms, %d at once: %8.1f\n", pauseMs, concurrency,
+                        gamesPerMinute(*physics, engine.string(), concurrency,
+                                       std::chrono::milliseconds(pauseMs)));
     std::filesystem::current_path("/");
     std::filesystem::remove_all(work);
     return 0;

@@ -100,7 +100,8 @@ install(FILES ${KESTREL_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # Documentation, with the files a Debian package must carry.
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/engines.md
-              ${PROJECT_SOURCE_DIR}/docs/physics.md ${PROJECT_SOURCE_DIR}/docs/replay.png
+              ${PROJECT_SOURCE_DIR}/docs/physics.md ${PROJECT_SOURCE_DIR}/docs/tournaments.md
+              ${PROJECT_SOURCE_DIR}/docs/replay.png
               ${PROJECT_SOURCE_DIR}/packaging/copyright
         DESTINATION ${KESTREL_DOCDIR})
 file(WRITE ${CMAKE_BINARY_DIR}/changelog

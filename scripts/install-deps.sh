@@ -8,7 +8,7 @@ packages=(
     g++ cmake make
     libgtest-dev libbenchmark-dev
     qt6-base-dev fonts-ipafont-gothic
-    pkgconf desktop-file-utils
+    pkgconf desktop-file-utils nlohmann-json3-dev parallel
 )
 packages+=(${KESTREL_EXTRA_PACKAGES:-})
 

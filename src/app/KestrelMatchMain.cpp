@@ -3,16 +3,20 @@
 #include "app/MatchOptions.h"
 #include "app/MatchPrinter.h"
 #include "app/SignalWatcher.h"
+#include "app/Tournament.h"
 #include "match/ChildProcess.h"
 #include "match/MatchController.h"
 #include "model/PhysicsLibrary.h"
 #include "settings/SettingsFile.h"
 
 #include <cstdio>
+#include <mutex>
 
 using namespace kestrel;
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "report")
+        return reportResults(std::vector<std::string>(argv + 2, argv + argc));
     std::string error;
     const auto options = parseMatchOptions(std::vector<std::string>(argv + 1, argv + argc), error);
     if (!options) {
@@ -31,6 +35,26 @@ int main(int argc, char** argv) {
                      PhysicsLibrary::failureMessage(PhysicsLibrary::kFileName).c_str(),
                      error.c_str());
         return 1;
+    }
+
+    if (options->isTournament()) {
+        MatchOptions tournament = *options;
+        if (!options->randomGiven)
+            tournament.plan.random = SettingsFile().randomValue();
+        std::mutex stopLock;
+        std::function<void()> stopRun;
+        SignalWatcher signals([&] {
+            std::lock_guard guard(stopLock);
+            if (stopRun)
+                stopRun();
+        });
+        return runTournament(
+            tournament, *physics,
+            [&](std::function<void()> stop) {
+                std::lock_guard guard(stopLock);
+                stopRun = std::move(stop);
+            },
+            [&] { return signals.interrupted(); });
     }
 
     NewGameSettings game = options->game;

@@ -2,6 +2,8 @@
 #pragma once
 
 #include "settings/NewGameSettings.h"
+#include "tournament/Schedule.h"
+#include "tournament/Sprt.h"
 
 #include <optional>
 #include <string>
@@ -15,6 +17,17 @@ struct MatchOptions {
     bool verbose = false;
     bool pictures = false;
     bool help = false;
+
+    // A tournament: engines given with --engine (two or more).
+    tournament::TournamentPlan plan;
+    int concurrency = 1;
+    int sendPauseMs = 10;
+    std::string results = "kestrel-results.jsonl";
+    bool resume = false;
+    int shard = 1;
+    int shards = 1;
+    std::optional<tournament::SprtParameters> sprt;
+    bool isTournament() const { return !plan.engines.empty(); }
 };
 
 inline constexpr const char* kMatchUsage =
@@ -35,7 +48,25 @@ inline constexpr const char* kMatchUsage =
     "  --verbose           echo the protocol traffic\n"
     "  --pictures          after the match, a picture of each game beside its log (LOG.png),\n"
     "                      drawn by kestrel-render\n"
-    "  --help              show this text\n";
+    "  --help              show this text\n"
+    "\n"
+    "Tournaments: kestrel-match --engine PATH[=NAME] --engine PATH[=NAME] ... [options]\n"
+    "  --engine PATH[=NAME]  an engine of the tournament (two or more; NAME for the tables)\n"
+    "  --format F          round-robin (default) or gauntlet (the first engine against all)\n"
+    "  --rounds N          times every pairing is played, as a game pair with the seats\n"
+    "                      exchanged (default 1)\n"
+    "  --time S            thinking time of every engine in seconds, 0 = no limit (default)\n"
+    "  --concurrency K     games at once, each with its own engines (default 1); the traffic\n"
+    "                      log of place k is output_log-k.txt (the first: output_log.txt)\n"
+    "  --send-pause MS     pause before each message to an engine (default 10)\n"
+    "  --results FILE      results, one JSON line per game (default kestrel-results.jsonl)\n"
+    "  --resume            continue the run of the results file\n"
+    "  --shard I/N         play only the I-th of N parts of the schedule\n"
+    "  --sprt elo0=E0 elo1=E1 alpha=A beta=B\n"
+    "                      two engines: stop once the test accepts H0 or H1\n"
+    "--ends, --random and --pictures as above.\n"
+    "\n"
+    "kestrel-match report FILE...  the tables of one or more results files (shards merged)\n";
 
 // Parses the arguments after the program name. nullopt with `error` set on a bad argument.
 std::optional<MatchOptions> parseMatchOptions(const std::vector<std::string>& args,
