@@ -69,6 +69,21 @@ cmp -s kept.jsonl resumed.jsonl || fail "the refused run changed the results fil
 grep -q 'SPRT stopped the run: H1 accepted' sprt.txt || fail "SPRT: $(tail -15 sprt.txt)"
 [ "$(games_in sprt.jsonl)" -lt 400 ] || fail "the SPRT run did not stop early"
 
+# An engine that crashes at its second GO, and one that cannot run: each game is charged to it
+# and the run goes on.
+printf 'on ISREADY reply READYOK\non GO#2 exit 11\non GO reply BESTSHOT 0.05 -2.2 0\n' >crash.script
+printf '#!/bin/sh\nexec "%s" "%s" /dev/null\n' "$scripted" "$work/crash.script" >crash-engine
+chmod +x crash-engine
+"$match" --engine "$sample=sample" --engine "$work/crash-engine=crash" --rounds 2 --ends 2 \
+    --send-pause 0 --results crash.jsonl >crash.txt 2>&1 || fail "the crash run failed: $(tail -5 crash.txt)"
+[ "$(games_in crash.jsonl)" = 4 ] || fail "crash: $(games_in crash.jsonl) results"
+[ "$(grep -c '"loss":"engine ended"' crash.jsonl)" = 4 ] || fail "crash: $(cat crash.jsonl)"
+"$match" --engine "$sample=sample" --engine "$work/missing=missing" --results none.jsonl \
+    >missing.txt 2>&1
+[ $? = 2 ] || fail "a missing engine was not refused before the run"
+grep -q 'missing .*cannot be run' missing.txt || fail "no clear word: $(cat missing.txt)"
+[ ! -s none.jsonl ] || fail "a refused run wrote results"
+
 # Three shards with GNU parallel, merged: every game of the schedule exactly once.
 if command -v parallel >/dev/null; then
     parallel --will-cite "$match" "${engines[@]}" "${common[@]}" --shard {}/3 \
