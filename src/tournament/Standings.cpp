@@ -54,6 +54,7 @@ Standings computeStandings(const std::vector<std::string>& names,
         standings.engines[i].name = names[i];
 
     std::map<int, std::vector<const PlayedGame*>> byPair;
+    std::vector<std::vector<int>> differentials(n);
     for (const PlayedGame& game : results) {
         const int first = indexOf(names, game.first);
         const int second = indexOf(names, game.second);
@@ -68,7 +69,7 @@ Standings computeStandings(const std::vector<std::string>& names,
             addGame(standing.record, result);
             const int mine = seat == 0 ? game.firstTotal : game.secondTotal;
             const int theirs = seat == 0 ? game.secondTotal : game.firstTotal;
-            standing.endDifferential.add(static_cast<double>(mine - theirs));
+            differentials[static_cast<std::size_t>(me)].push_back(mine - theirs);
             standings.points[static_cast<std::size_t>(me)][static_cast<std::size_t>(them)] +=
                 pointsOf(result);
             ++standings.games[static_cast<std::size_t>(me)][static_cast<std::size_t>(them)];
@@ -92,8 +93,14 @@ Standings computeStandings(const std::vector<std::string>& names,
         addPair(standings.engines[static_cast<std::size_t>(second)].pairs, resultFor(a, 1),
                 resultFor(b, 0));
     }
-    for (EngineStanding& standing : standings.engines)
-        standing.estimate = estimateScore(standing.pairs);
+    // Added in a fixed order: the same games give the same figures to the last digit, whatever
+    // order the results were read in (shards merged, a run resumed).
+    for (std::size_t i = 0; i < n; ++i) {
+        std::sort(differentials[i].begin(), differentials[i].end());
+        for (int differential : differentials[i])
+            standings.engines[i].endDifferential.add(static_cast<double>(differential));
+        standings.engines[i].estimate = estimateScore(standings.engines[i].pairs);
+    }
     return standings;
 }
 
