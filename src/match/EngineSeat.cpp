@@ -21,8 +21,9 @@ EngineSeat::~EngineSeat() {
         reader_.join();
 }
 
-int EngineSeat::send(std::string_view message, std::uint64_t* receivedBefore) {
-    return channel_->send(message, receivedBefore);
+int EngineSeat::send(std::string_view message, std::uint64_t* receivedBefore,
+                     std::uint32_t* writtenAt) {
+    return channel_->send(message, receivedBefore, writtenAt);
 }
 
 void EngineSeat::startReading(MatchInbox& inbox, int player) {

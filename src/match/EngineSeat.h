@@ -20,7 +20,8 @@ public:
     ~EngineSeat() override;
 
     SeatKind kind() const override { return SeatKind::Engine; }
-    int send(std::string_view message, std::uint64_t* receivedBefore = nullptr) override;
+    int send(std::string_view message, std::uint64_t* receivedBefore = nullptr,
+             std::uint32_t* writtenAt = nullptr) override;
     void startReading(MatchInbox& inbox, int player) override;
     void end() override { channel_->terminate(); }
 

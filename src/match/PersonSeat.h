@@ -10,7 +10,7 @@ class PersonSeat final : public PlayerSeat {
 public:
     explicit PersonSeat(std::string name) : PlayerSeat(std::move(name)) {}
     SeatKind kind() const override { return SeatKind::Person; }
-    int send(std::string_view, std::uint64_t*) override { return 0; }
+    int send(std::string_view, std::uint64_t*, std::uint32_t*) override { return 0; }
     void startReading(MatchInbox&, int) override {}
     void end() override {}
 };

@@ -1,6 +1,7 @@
 #include "match/PlayerChannel.h"
 
 #include "match/Protocol.h"
+#include "match/TickClock.h"
 
 #include <cerrno>
 #include <csignal>
@@ -45,7 +46,8 @@ PlayerChannel::PlayerChannel(Key, std::unique_ptr<ChildProcess> child, UniqueFd 
                              UniqueFd exited, TrafficLog& log)
     : child_(std::move(child)), wake_(std::move(wake)), exited_(std::move(exited)), log_(log) {}
 
-int PlayerChannel::send(std::string_view message, std::uint64_t* receivedBefore) {
+int PlayerChannel::send(std::string_view message, std::uint64_t* receivedBefore,
+                        std::uint32_t* writtenAt) {
     if (sendPause_.count() > 0)
         std::this_thread::sleep_for(sendPause_);
     std::string bytes;
@@ -53,6 +55,8 @@ int PlayerChannel::send(std::string_view message, std::uint64_t* receivedBefore)
     bytes.append(message).push_back('\0');
     if (receivedBefore)
         *receivedBefore = receivedMark();
+    if (writtenAt)
+        *writtenAt = tickCount();
     ssize_t written;
     do {
         written = ::write(writeFd(), bytes.data(), bytes.size());

@@ -54,7 +54,10 @@ public:
     // full because it stopped reading: the message is dropped rather than blocking us).
     // `receivedBefore`, when given, gets receivedMark() just before the write: a reply that
     // ends at or below it was written before the engine could have seen this message.
-    int send(std::string_view message, std::uint64_t* receivedBefore = nullptr);
+    // `writtenAt`, when given, gets the tick just before the write: the engine cannot have
+    // begun to answer earlier.
+    int send(std::string_view message, std::uint64_t* receivedBefore = nullptr,
+             std::uint32_t* writtenAt = nullptr);
 
     // One read of at most kMaxMessage bytes, logged as read within the log's budget for
     // replies (ReplyLogBudget); what the budget drops is noted. `message` gets the bytes after any

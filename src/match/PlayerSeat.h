@@ -23,8 +23,10 @@ public:
 
     // Sends one message; the bytes written, 0 when the seat is not written to, -1 on failure.
     // `receivedBefore`, when given, gets the count of bytes received from the seat just
-    // before the message went out.
-    virtual int send(std::string_view message, std::uint64_t* receivedBefore = nullptr) = 0;
+    // before the message went out, and `writtenAt` the tick of the write (left alone when
+    // nothing is written).
+    virtual int send(std::string_view message, std::uint64_t* receivedBefore = nullptr,
+                     std::uint32_t* writtenAt = nullptr) = 0;
     // From now on the seat's replies go to `inbox` as those of `player`.
     virtual void startReading(MatchInbox& inbox, int player) = 0;
     // Ends the seat (an engine is killed and reaped); any thread, any time, more than once.

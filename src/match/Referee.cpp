@@ -399,9 +399,12 @@ void Referee::sendGo() {
     PlayerSlot& slot = match_.slot(mover);
     const std::string go =
         protocol::goMessage(match_.slot(0).clock.remainingMs(), match_.slot(1).clock.remainingMs());
-    slot.occupant->send(go, &slot.goMark);
+    // The clock runs from the write of GO: a referee held up after it by a busy machine must
+    // not let the engine think uncharged. (A person's turn starts now.)
+    std::uint32_t sentAt = tickCount();
+    slot.occupant->send(go, &slot.goMark, &sentAt);
     slot.goOutstanding = true;
-    slot.clock.start(tickCount());
+    slot.clock.start(sentAt);
     events_.onClockStarted({mover, slot.clock.remainingMs(), slot.clock.startTick()});
 }
 
