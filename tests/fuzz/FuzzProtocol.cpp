@@ -1,7 +1,9 @@
 // One read of an engine's output, taken apart as the match controller takes it: its messages,
-// their words, the command and a BESTSHOT's arguments.
+// their words, the command and a BESTSHOT's arguments. The same bytes also as a game server's,
+// cut into messages at their NULs.
 #include "FuzzCheck.h"
 
+#include "client/ServerFraming.h"
 #include "match/Protocol.h"
 
 #include <cstddef>
@@ -56,6 +58,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const std::string_view message = protocol::messageOf(bytes);
     checkMessage(bytes, message);
+
+    // In one receive or cut anywhere in two: the same messages, none over the limit.
+    {
+        constexpr std::size_t kLimit = 64;
+        kestrel::ServerFraming once(kLimit);
+        const std::vector<std::string> whole = once.feed(bytes);
+        const std::size_t cut = size == 0 ? 0 : data[0] % (size + 1);
+        kestrel::ServerFraming twice(kLimit);
+        std::vector<std::string> split = twice.feed(bytes.substr(0, cut));
+        for (std::string& m : twice.feed(bytes.substr(cut)))
+            split.push_back(std::move(m));
+        require(whole == split, "where a receive ends does not change the messages");
+        for (const std::string& m : whole)
+            require(m.size() <= kLimit && m.find('\0') == std::string::npos,
+                    "a server message is at most the limit and holds no NUL");
+        require(once.pending() <= kLimit, "what waits for its NUL is at most the limit");
+    }
 
     // Every piece of the read is a message of its own, in order, the first as messageOf has it.
     const std::vector<protocol::MessagePiece> pieces = protocol::messagesOf(bytes);
