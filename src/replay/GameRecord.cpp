@@ -3,11 +3,13 @@
 #include "match/MatchLog.h"
 #include "match/Protocol.h"
 #include "model/LenientNumber.h"
+#include "model/Utf8Cut.h"
 #include "replay/LogReplay.h"
 #include "settings/IniFile.h"
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 
 namespace kestrel {
 namespace {
@@ -42,20 +44,36 @@ void applySetState(const std::string& line, SheetState& state) {
     state.sideToMove = readLenientInt(words[3]) != 0 ? 1 : 0;
 }
 
-// Who moves first in an end: the side to move of its opening state.
-int leaderOf(const std::filesystem::path& log, int end) {
-    SheetState opening{};
-    applySetState(LogReplay::readValue(log, end, 0, "SETSTATE"), opening);
-    return opening.sideToMove;
-}
-
-bool readable(const std::filesystem::path& log, std::string& error) {
-    std::ifstream in(log, std::ios::binary);
-    if (!in) {
-        error = log.string() + ": cannot be read";
-        return false;
+// The log read once: a picture looks up some thirty values, and a long log is read in one go
+// rather than once per value. Values as the replay reads them.
+class LogText {
+public:
+    bool load(const std::filesystem::path& log, std::string& error) {
+        std::ifstream in(log, std::ios::binary);
+        if (!in) {
+            error = log.string() + ": cannot be read";
+            return false;
+        }
+        text_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return true;
     }
-    return true;
+    std::string value(int end, int shot, const char* key) const {
+        const auto found = ini::findValueInText(text_, MatchLog::section(end, shot), key);
+        return found ? cutUtf8(*found, LogReplay::kMaxValueBytes) : std::string();
+    }
+    std::string name(const char* key) const {
+        return ini::findValueInText(text_, "GameInfo", key).value_or("");
+    }
+
+private:
+    std::string text_;
+};
+
+// Who moves first in an end: the side to move of its opening state.
+int leaderOf(const LogText& log, int end) {
+    SheetState opening{};
+    applySetState(log.value(end, 0, "SETSTATE"), opening);
+    return opening.sideToMove;
 }
 
 } // namespace
@@ -69,25 +87,23 @@ SheetState GameRecord::scoredState() const {
     return state;
 }
 
-std::optional<GameRecord> readGameRecord(const std::filesystem::path& log, std::string& error) {
-    if (!readable(log, error))
+std::optional<GameRecord> readGameRecord(const std::filesystem::path& file, std::string& error) {
+    LogText log;
+    if (!log.load(file, error))
         return std::nullopt;
     SheetState opening{};
-    if (!applyPosition(LogReplay::readValue(log, 0, 0, "POSITION"), opening)) {
-        error = log.string() + ": not a match log (it has no opening position)";
+    if (!applyPosition(log.value(0, 0, "POSITION"), opening)) {
+        error = file.string() + ": not a match log (it has no opening position)";
         return std::nullopt;
     }
-    applySetState(LogReplay::readValue(log, 0, 0, "SETSTATE"), opening);
+    applySetState(log.value(0, 0, "SETSTATE"), opening);
     GameRecord record;
-    const auto name = [&](const char* key) {
-        return ini::findValue(log, "GameInfo", key).value_or("");
-    };
-    record.firstName = name("First");
-    record.secondName = name("Second");
+    record.firstName = log.name("First");
+    record.secondName = log.name("Second");
     record.lastEnd = std::clamp(opening.lastEnd, 0, kMaxEnds);
     for (int end = 0; end < record.lastEnd; ++end) {
         // The words point into the line: it must outlive them.
-        const std::string line = LogReplay::readValue(log, end, kEndFinishedShot, "SCORE");
+        const std::string line = log.value(end, kEndFinishedShot, "SCORE");
         const auto words = wordsAfter(line, "SCORE");
         if (words.empty())
             break;
@@ -95,7 +111,7 @@ std::optional<GameRecord> readGameRecord(const std::filesystem::path& log, std::
     }
     for (int end = 0; end < record.lastEnd; ++end) {
         LoggedPosition at;
-        if (!applyPosition(LogReplay::readValue(log, end, kEndFinishedShot, "POSITION"), at.state))
+        if (!applyPosition(log.value(end, kEndFinishedShot, "POSITION"), at.state))
             break;
         at.state.lastEnd = record.lastEnd;
         at.state.end = end;
@@ -106,23 +122,24 @@ std::optional<GameRecord> readGameRecord(const std::filesystem::path& log, std::
     return record;
 }
 
-std::optional<LoggedPosition> readLoggedPosition(const std::filesystem::path& log, int end,
+std::optional<LoggedPosition> readLoggedPosition(const std::filesystem::path& file, int end,
                                                  int shot, std::string& error) {
-    if (!readable(log, error))
+    LogText log;
+    if (!log.load(file, error))
         return std::nullopt;
     LoggedPosition at;
     if (end < 0 || end >= kMaxEnds || shot < 0 || shot > kEndFinishedShot ||
-        !applyPosition(LogReplay::readValue(log, end, shot, "POSITION"), at.state)) {
-        error = log.string() + ": no position at end " + std::to_string(end + 1) + ", shot " +
+        !applyPosition(log.value(end, shot, "POSITION"), at.state)) {
+        error = file.string() + ": no position at end " + std::to_string(end + 1) + ", shot " +
                 std::to_string(shot) + " (section [" + MatchLog::section(end, shot) + "])";
         return std::nullopt;
     }
     SheetState opening{};
-    applySetState(LogReplay::readValue(log, 0, 0, "SETSTATE"), opening);
+    applySetState(log.value(0, 0, "SETSTATE"), opening);
     at.state.lastEnd = std::clamp(opening.lastEnd, 0, kMaxEnds);
     at.state.end = end;
     at.state.shot = shot;
-    applySetState(LogReplay::readValue(log, end, shot, "SETSTATE"), at.state);
+    applySetState(log.value(end, shot, "SETSTATE"), at.state);
     at.endLeader = leaderOf(log, end);
     return at;
 }

@@ -11,8 +11,6 @@
 namespace kestrel {
 namespace {
 
-constexpr std::size_t kMaxValueBytes = 1023;
-
 std::string sectionOf(int end, int shot) {
     return MatchLog::section(end, shot);
 }

@@ -16,6 +16,9 @@ namespace kestrel {
 
 class LogReplay {
 public:
+    // The longest value read, in bytes.
+    static constexpr std::size_t kMaxValueBytes = 1023;
+
     // `standardSpeed` switches shots from hidden to the standard speed as the menu item does
     // (and stores it); 再生 calls it when shots are hidden.
     LogReplay(Viewer& viewer, ClientHandler& client, std::function<void()> standardSpeed);
