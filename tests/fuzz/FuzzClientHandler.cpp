@@ -4,6 +4,7 @@
 // The input's first byte sets the scene: bit 0 the server is connected, bit 1 a relay engine
 // is in use; line i counts as received from the server when bit 2 + i % 6 is set. The rest
 // is split into lines at each NUL and LF.
+#include "AnimatingViewer.h"
 #include "FuzzCheck.h"
 
 #include "client/ClientHandler.h"
@@ -25,6 +26,7 @@
 
 namespace {
 
+using kestrel::fuzz::AnimatingViewer;
 using kestrel::fuzz::require;
 
 // What goes on to the server or the engine is one message: the NUL that the link adds ends
@@ -55,25 +57,6 @@ public:
 
 private:
     bool inUse_;
-};
-
-// The headless viewer, but with the window's animation: the trajectory is computed by the
-// physics library and played frame by frame. At the fastest playback speed no frame waits
-// for the clock, so a shot takes only the time of its simulation.
-class AnimatingViewer final : public kestrel::HeadlessViewer {
-public:
-    explicit AnimatingViewer(const kestrel::ShotPhysics& physics) : physics_(physics) {
-        state().setDrawSpeed(0.0f);
-    }
-    ~AnimatingViewer() override { joinAnimations(); }
-
-protected:
-    void playShotAnimation(const ShotVector& shot, const SheetState& from) override {
-        kestrel::runShotAnimation(*this, physics_, shot, from, {});
-    }
-
-private:
-    const kestrel::ShotPhysics& physics_;
 };
 
 // The speed test runs a thousand or more simulations on a thread of its own and reports

@@ -4,6 +4,7 @@
 // The input's first four bytes choose sixteen steps (two bits each: >, >>, <, <<); the rest is
 // the file. Whatever the file holds, nothing is read outside the display state and the file
 // is never written.
+#include "AnimatingViewer.h"
 #include "FuzzCheck.h"
 
 #include "client/ClientHandler.h"
@@ -23,24 +24,8 @@
 
 namespace {
 
+using kestrel::fuzz::AnimatingViewer;
 using kestrel::fuzz::require;
-
-// At the fastest playback speed no frame waits for the clock.
-class AnimatingViewer final : public kestrel::HeadlessViewer {
-public:
-    explicit AnimatingViewer(const kestrel::ShotPhysics& physics) : physics_(physics) {
-        state().setDrawSpeed(0.0f);
-    }
-    ~AnimatingViewer() override { joinAnimations(); }
-
-protected:
-    void playShotAnimation(const ShotVector& shot, const SheetState& from) override {
-        kestrel::runShotAnimation(*this, physics_, shot, from, {});
-    }
-
-private:
-    const kestrel::ShotPhysics& physics_;
-};
 
 const kestrel::test::TempDir& scratch() {
     static const kestrel::test::TempDir dir;
