@@ -138,7 +138,17 @@ void ClientHandler::forwardToServer(const Line& line) {
     if (!server_.connected())
         return;
     std::string echo = "\n>";
-    echo.append(line.text()).append("\n");
+    // A typed LOGIN carries a password, which is never shown.
+    const auto password = line.arg(2, std::string_view::npos);
+    if (line.is("LOGIN") && password) {
+        const auto at = static_cast<std::size_t>(password->data() - line.text().data());
+        echo.append(line.text().substr(0, at))
+            .append("********")
+            .append(line.text().substr(at + password->size()));
+    } else {
+        echo.append(line.text());
+    }
+    echo.append("\n");
     viewer_.consoleWrite(echo);
     server_.send(line.text());
 }
@@ -165,7 +175,8 @@ void ClientHandler::resetForNewGame(const Line& line) {
                                  std::string(line.arg(1, client::kMaxLongWord).value_or("")));
     viewer_.state().setScoreCell(kSecondNameCell,
                                  std::string(line.arg(2, client::kMaxLongWord).value_or("")));
-    createEmptyClientLog(first, second, options_.localTime(), options_.baseDirectory);
+    if (options_.createGameLog)
+        createEmptyClientLog(first, second, options_.localTime(), options_.baseDirectory);
 }
 
 void ClientHandler::applyPosition(const Line& line) {

@@ -20,6 +20,8 @@ struct ClientHandlerOptions {
     std::filesystem::path baseDirectory;
     // The local time that names that log.
     std::function<std::tm()> localTime;
+    // Whether a NEWGAME leaves that log at all; a tool without a window has no use for it.
+    bool createGameLog = true;
 };
 
 class ClientHandler {
