@@ -1,6 +1,7 @@
 #include "viewer/window/KestrelDlg.h"
 
 #include "dialogs/AboutDlg.h"
+#include "dialogs/ConnectDlg.h"
 #include "dialogs/NewGameDlg.h"
 #include "model/PhysicsLibrary.h"
 #include "replay/ShotAnimation.h"
@@ -256,7 +257,16 @@ bool CKestrelDlg::startUp() {
     renderer_ = std::make_unique<RinkRenderer>(images_, physics_.get());
     presenter_ = std::make_unique<MatchPresenter>(*this);
     match_ = std::make_unique<MatchController>(*physics_, *presenter_, options_.settings);
-    clientHandler_ = std::make_unique<ClientHandler>(*this, *physics_, noServer_, noRelay_);
+    connectionPresenter_ = std::make_unique<ConnectionPresenter>(*this);
+    // The handler is made before the two ends that feed it and after the two it sends to;
+    // their objects exist before either can run a thread.
+    connection_ = std::make_unique<ServerConnection>(*connectionPresenter_);
+    relay_ = std::make_unique<RelayEngineProcess>([this](std::string_view line) {
+        if (clientHandler_)
+            clientHandler_->handleClientLine(line, false);
+    });
+    clientHandler_ = std::make_unique<ClientHandler>(*this, *physics_, *connection_, *relay_);
+    connectionPresenter_->deliverTo(*clientHandler_);
     commandEntry_ = std::make_unique<CommandEntry>(state(), aim_, *match_, *clientHandler_);
     replay_ = std::make_unique<LogReplay>(*this, *clientHandler_,
                                           [this] { chooseSpeed(kCommandSpeedStandard); });
@@ -302,28 +312,37 @@ void CKestrelDlg::shutDown() {
     if (match_) {
         // The engines go first, without waiting for a handler that may hold the match.
         match_->killEngines();
-        // Ending the match joins its tasks. A task may be waiting for this thread (a message
-        // box), so this thread keeps serving queued calls until the controller is gone.
-        std::atomic<bool> done{false};
-        std::thread winder([this, &done] {
-            match_.reset();
-            done = true;
-        });
-        while (!done) {
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        winder.join();
+        // Ending the match joins its tasks, which may be waiting for this thread.
+        finishWhileServing([this] { match_.reset(); });
     }
+    // The connection's thread may be waiting for a message box; the relay engine is killed
+    // and reaped.
+    if (connection_)
+        finishWhileServing([this] { connection_.reset(); });
+    relay_.reset();
     presenter_.reset();
     setReplayStep({});
     replay_.reset();
     clientHandler_.reset();
+    connectionPresenter_.reset();
     joinAnimations();
     capture_.reset();
     if (console_)
         console_->release();
     state().consoleShown = 0;
+}
+
+void CKestrelDlg::finishWhileServing(const std::function<void()>& work) {
+    std::atomic<bool> done{false};
+    std::thread winder([&] {
+        work();
+        done = true;
+    });
+    while (!done) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    winder.join();
 }
 
 void CKestrelDlg::closeEvent(QCloseEvent* event) {
@@ -598,8 +617,13 @@ void CKestrelDlg::onCommand(int command) {
     case kCommandOpenLog:
         openLog();
         break;
+    case kCommandNetwork:
+        connectOrDisconnect();
+        break;
+    case kCommandSelectEngine:
+        chooseRelayEngine();
+        break;
     default:
-        // Network play and engine choice are other windows' work.
         break;
     }
 }
@@ -690,6 +714,51 @@ void CKestrelDlg::newGameOrAbort() {
     }
     if (chosen)
         match_->startMatch(*chosen);
+}
+
+void CKestrelDlg::connectOrDisconnect() {
+    if (!connection_)
+        return;
+    if (connection_->connected()) {
+        connection_->disconnect();
+        return;
+    }
+    // The item is not reachable while a connection is being made: its question is modal.
+    if (connection_->running())
+        return;
+    std::optional<ConnectRequest> request;
+    if (options_.runConnectDialog) {
+        request = options_.runConnectDialog(this);
+    } else {
+        CConnectDlg dialog(this, options_.settings, relay_ && relay_->inUse());
+        if (dialog.exec() == QDialog::Accepted)
+            request = dialog.request();
+    }
+    if (request)
+        connection_->connect(std::move(*request));
+}
+
+void CKestrelDlg::chooseRelayEngine() {
+    if (!relay_)
+        return;
+    std::optional<std::string> chosen;
+    if (options_.chooseRelayEngine) {
+        chosen = options_.chooseRelayEngine(this);
+    } else {
+        const QString file = CNewGameDlg::browseForEngine(this);
+        if (!file.isEmpty())
+            chosen = file.toStdString();
+    }
+    if (!chosen)
+        return;
+    std::string error;
+    if (!relay_->start(*chosen, error)) {
+        // The caption and the engine in use stay as they were.
+        consoleWrite(error + "\n");
+        return;
+    }
+    state().setAppTitle(relayTitleOf(*chosen));
+    setCaption(ConnectionPresenter::captionFor(state().appTitle(), connection_->connected()));
 }
 
 void CKestrelDlg::openLog() {

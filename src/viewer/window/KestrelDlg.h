@@ -5,13 +5,16 @@
 #pragma once
 
 #include "client/ClientHandler.h"
-#include "client/ClientLinks.h"
 #include "client/CommandEntry.h"
+#include "client/ConnectRequest.h"
+#include "client/RelayEngineProcess.h"
+#include "client/ServerConnection.h"
 #include "match/MatchController.h"
 #include "model/ShotPhysics.h"
 #include "replay/LogReplay.h"
 #include "settings/SettingsFile.h"
 #include "viewer/AimInput.h"
+#include "viewer/ConnectionPresenter.h"
 #include "viewer/MatchPresenter.h"
 #include "viewer/Viewer.h"
 #include "viewer/window/ConsoleWindow.h"
@@ -63,6 +66,10 @@ public:
         std::function<std::optional<NewGameSettings>(QWidget* parent)> runNewGameDialog;
         // Chooses the log to replay in place of a person (tests); nothing when cancelled.
         std::function<std::optional<std::filesystem::path>(QWidget* parent)> chooseLogFile;
+        // Runs the Connect dialog in place of a person (tests); nothing when cancelled.
+        std::function<std::optional<ConnectRequest>(QWidget* parent)> runConnectDialog;
+        // Chooses the relay engine in place of a person (tests); nothing when cancelled.
+        std::function<std::optional<std::string>(QWidget* parent)> chooseRelayEngine;
     };
 
     explicit CKestrelDlg(Options options);
@@ -104,6 +111,12 @@ public:
     LogReplay* logReplay() { return replay_.get(); }
     // Sends the command box (the Send button and Enter).
     void submitCommand();
+    // ネットワーク対戦: the Connect dialog and a connection, or, while connected, the
+    // disconnect.
+    void connectOrDisconnect();
+    // エンジンの選択: chooses and starts the relay engine.
+    void chooseRelayEngine();
+    ServerConnection* serverConnection() { return connection_.get(); }
 
     // The widgets by control id, the menu actions by command id, the menus; for the parts of
     // the window built elsewhere and for tests.
@@ -139,6 +152,9 @@ private:
     void openHelp();
     void showAbout();
     void newGameOrAbort();
+    // Runs `work` on a thread of its own while this thread serves the queued calls that
+    // work may wait for (message boxes asked by workers), and returns when it is done.
+    void finishWhileServing(const std::function<void()>& work);
     void windowInput(QEvent* event);
     void mouseInput(QEvent* event);
 
@@ -157,10 +173,12 @@ private:
     // The presenter outlives the match it shows.
     std::unique_ptr<MatchPresenter> presenter_;
     std::unique_ptr<MatchController> match_;
-    // No game server and no relay engine yet: lines typed outside a match act locally.
-    NoServer noServer_;
-    NoRelayEngine noRelay_;
+    // Network play: the presenter outlives the connection that tells it; the handler is
+    // reached from the connection's and the relay engine's threads, so it outlives both.
+    std::unique_ptr<ConnectionPresenter> connectionPresenter_;
     std::unique_ptr<ClientHandler> clientHandler_;
+    std::unique_ptr<ServerConnection> connection_;
+    std::unique_ptr<RelayEngineProcess> relay_;
     std::unique_ptr<LogReplay> replay_;
     AimInput aim_{state(), *this};
     std::unique_ptr<CommandEntry> commandEntry_;
