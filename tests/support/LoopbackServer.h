@@ -58,6 +58,12 @@ public:
         waitUntil([&] { return received_.find(needle) != std::string::npos || !readSome(); });
         return received_;
     }
+    // What has arrived so far, after one short look for more (for waits that must keep
+    // another loop turning meanwhile).
+    std::string receivedSoFar() {
+        readSome();
+        return received_;
+    }
     // Reads until the client closes its side (or the connection fails); everything read.
     std::string receiveUntilClosed() {
         waitUntil([&] { return !readSome(); });
