@@ -110,6 +110,8 @@ int main(int argc, char** argv) {
     }
     if (engineEnded)
         exitCode = kClientExitEngine;
+    else if (events.refused())
+        exitCode = kClientExitRefused;
     live = nullptr;
     session = nullptr;
     connection.disconnect(); // LOGOUT if still connected

@@ -23,6 +23,7 @@ inline constexpr int kClientExitOk = 0;
 inline constexpr int kClientExitUsage = 2;
 inline constexpr int kClientExitNoServer = 3;
 inline constexpr int kClientExitEngine = 4;
+inline constexpr int kClientExitRefused = 5;
 
 inline constexpr const char* kClientUsage =
     "usage: kestrel-client --server ADDR:PORT --id ID --name NAME --engine PATH [options]\n"
@@ -48,7 +49,8 @@ inline constexpr const char* kClientUsage =
     "  0  stopped by SIGINT or SIGTERM, or the server ended the connection\n"
     "  2  bad command line, or no usable password\n"
     "  3  the server could not be reached (without --reconnect)\n"
-    "  4  the engine could not be started, or it ended\n";
+    "  4  the engine could not be started, or it ended\n"
+    "  5  the server refused the login (wrong ID or password, or the ID is in use)\n";
 
 // Parses the command line (without the password); nothing and a reason when it is wrong.
 std::optional<ClientOptions> parseClientOptions(const std::vector<std::string>& args,

@@ -1,5 +1,7 @@
 #include "app/ClientSession.h"
 
+#include "client/ServerWords.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -38,6 +40,16 @@ void ClientSession::serverMessage(std::string_view message) {
     if (options_.verbose) {
         std::printf("%.*s\n", static_cast<int>(message.size()), message.data());
         std::fflush(stdout);
+    }
+    // The server's own word before it closes: shown, and for a refused login the end.
+    if (message.rfind("ERROR ", 0) == 0) {
+        std::printf("kestrel-client: the server says: %.*s\n", static_cast<int>(message.size()),
+                    message.data());
+        std::fflush(stdout);
+        if (message == network::kLoginRefused || message == network::kAlreadyLoggedIn) {
+            refused_ = true;
+            stop();
+        }
     }
     if (const auto game = tally_.message(message)) {
         std::printf("%s\n", summaryLine(*game).c_str());

@@ -35,6 +35,8 @@ public:
     void stop();
     bool stopped() const { return stopped_.load(); }
     bool everConnected() const { return everConnected_.load(); }
+    // The server turned the login down: trying again would not help.
+    bool refused() const { return refused_.load(); }
 
 private:
     const ClientOptions& options_;
@@ -42,6 +44,7 @@ private:
     GameTally tally_; // the connection's thread only
     std::atomic<bool> everConnected_{false};
     std::atomic<bool> stopped_{false};
+    std::atomic<bool> refused_{false};
     std::mutex pauseLock_;
     std::condition_variable pauseEnded_;
     std::chrono::seconds pause_ = kFirstPause;
