@@ -165,6 +165,8 @@ protected:
     }
 
     test::TempDir dir_;
+    // A server's NEWGAME leaves its empty log below the working directory.
+    test::WorkingDirectory here_{dir_.path()};
     test::LoopbackServer server_;
     std::optional<std::string> chosenEngine_;
     std::mutex lock_;
