@@ -46,6 +46,11 @@ StartResult MatchController::refuse(StartRefusal refusal) {
 }
 
 StartResult MatchController::startMatch(const NewGameSettings& settings) {
+    return startMatch(settings, {});
+}
+
+StartResult MatchController::startMatch(const NewGameSettings& settings,
+                                        std::array<std::unique_ptr<PlayerSeat>, 2> seats) {
     if (matchActive_)
         return refuse({StartRefusal::Reason::StillEnding, 0, {}, {}});
     {
@@ -76,7 +81,9 @@ StartResult MatchController::startMatch(const NewGameSettings& settings) {
         const auto index = static_cast<std::size_t>(seat);
         std::unique_ptr<PlayerSeat> player;
         int readFd = -1, writeFd = -1;
-        if (paths[seat]->empty()) {
+        if (seats[index]) {
+            player = std::move(seats[index]);
+        } else if (paths[seat]->empty()) {
             player = std::make_unique<PersonSeat>(cleanDisplayName(*names[seat]));
         } else {
             std::string error;

@@ -4,12 +4,14 @@
 #pragma once
 
 #include "match/MatchEvents.h"
+#include "match/PlayerSeat.h"
 #include "match/Referee.h"
 #include "match/TrafficLog.h"
 #include "model/ShotPhysics.h"
 #include "settings/NewGameSettings.h"
 #include "settings/SettingsFile.h"
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -47,6 +49,10 @@ public:
 
     // New Game with confirmed settings. A refusal is also told to the listeners.
     StartResult startMatch(const NewGameSettings& settings);
+    // A match whose players are already seated (network clients): seat s is `seats[s]` when
+    // given, else as `settings` say. The seats go with the match.
+    StartResult startMatch(const NewGameSettings& settings,
+                           std::array<std::unique_ptr<PlayerSeat>, 2> seats);
     // New Game while a match runs: ends it (and any remaining games of its series).
     void abortMatch();
     // A line of the person at the screen, for the seat the person holds. Returns at once.

@@ -121,6 +121,7 @@ struct SeriesOver {
 struct MatchEnded {
     bool aborted = false;
     SheetState finalState{};
+    std::string logPath; // the log of the last game
 };
 
 class MatchListener {

@@ -171,7 +171,11 @@ void Referee::handleReadyOk(int seat) {
 }
 
 void Referee::startPlay() {
-    sendToBoth(protocol::kNewGame);
+    // A network client is told who plays: it has no New Game dialog of its own.
+    const std::string named =
+        std::string(protocol::kNewGame) + " " + match_.slot(0).name + " " + match_.slot(1).name;
+    for (int seat = 0; seat < 2; ++seat)
+        send(seat, isNetwork(seat) ? named : std::string(protocol::kNewGame));
     sendToBoth(protocol::positionMessage(match_.state));
     sendToBoth(protocol::setStateMessage(match_.state));
     match_.log.writePositionAndState(match_.state);
@@ -212,6 +216,12 @@ void Referee::runShot(int seat, const ShotVector& delivery) {
         shown.shot = kEndFinishedShot;
     }
     events_.onPositionChanged(shown);
+
+    // Network clients animate the shot as it ran before they see where it ended.
+    const std::string ran = protocol::runShotLine(runShot);
+    for (int s = 0; s < 2; ++s)
+        if (isNetwork(s))
+            send(s, ran);
 
     if (after.shot != 0 || after.end == 0) {
         sendToBoth(protocol::positionMessage(after));
@@ -326,7 +336,7 @@ void Referee::gameOverStep(bool abort) {
     for (const auto& player : match_.players)
         player->end();
     over_ = true;
-    events_.onMatchEnded({abort, match_.state});
+    events_.onMatchEnded({abort, match_.state, match_.log.path().string()});
 }
 
 // A game lost by one seat without playing it out: on time, or by an engine that has ended. The
@@ -368,8 +378,9 @@ void Referee::engineEnded(int player, const std::string& reason) {
     PlayerSlot& slot = match_.slot(seat);
     slot.engineEnded = true;
     events_.onEngineEnded({seat, slot.name, reason});
-    // A timed seat loses when its clock runs out, as any engine that stops answering does.
-    if (!slot.clock.hasLimit())
+    // A timed seat loses when its clock runs out, as any engine that stops answering does. A
+    // network client that has gone cannot come back into the game: it loses at once.
+    if (!slot.clock.hasLimit() || isNetwork(seat))
         declareLoss(seat, Loss::EngineEnded);
 }
 
@@ -383,6 +394,10 @@ void Referee::declareEndedEngineOut() {
             return;
         }
     }
+}
+
+bool Referee::isNetwork(int seat) const {
+    return match_.slot(seat).occupant->kind() == SeatKind::Network;
 }
 
 void Referee::send(int seat, const std::string& message) {

@@ -54,6 +54,7 @@ private:
     int nextDeadline(std::int32_t& left) const;
 
     int seatOf(int player) const;
+    bool isNetwork(int seat) const;
     void send(int seat, const std::string& message);
     void sendToBoth(const std::string& message);
     void sendGo();

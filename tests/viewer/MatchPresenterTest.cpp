@@ -119,7 +119,7 @@ TEST_F(MatchPresenterTest, MenusCaptionsAndTheRunningFlag) {
     EXPECT_EQ(viewer_.state().gameRunning, 0);
     EXPECT_EQ(lastText(), "ゲームを中断しました");
     EXPECT_EQ(viewer_.messages().back().caption, "システムメッセージ");
-    presenter_.onMatchEnded({true, zeroState(1)});
+    presenter_.onMatchEnded({true, zeroState(1), {}});
     EXPECT_EQ(viewer_.state().menuItemText(kNewGameItem), "新しいゲーム(&S)");
     EXPECT_TRUE(viewer_.state().menuItemEnabled(kOpenLogItem));
 
