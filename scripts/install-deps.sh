@@ -9,6 +9,7 @@ packages=(
     libgtest-dev libbenchmark-dev
     qt6-base-dev fonts-ipafont-gothic
     pkgconf desktop-file-utils nlohmann-json3-dev parallel
+    libsqlite3-dev libsodium-dev
 )
 packages+=(${KESTREL_EXTRA_PACKAGES:-})
 

@@ -1,0 +1,45 @@
+#include "server/AccountRules.h"
+
+#include <algorithm>
+
+namespace kestrel {
+namespace {
+
+bool allowedCharacter(char c) {
+    // Not isalnum: the locale must not let other letters in.
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '_' || c == '.';
+}
+
+bool fits(std::string_view text, std::size_t shortest, std::size_t longest) {
+    return text.size() >= shortest && text.size() <= longest &&
+           std::all_of(text.begin(), text.end(), allowedCharacter);
+}
+
+} // namespace
+
+bool validAccountId(std::string_view id) {
+    return fits(id, 4, 16);
+}
+
+bool validAccountName(std::string_view name) {
+    return fits(name, 1, 16);
+}
+
+bool validPassword(std::string_view password, std::string_view id) {
+    return fits(password, 4, 8) && password != id;
+}
+
+std::optional<std::string> accountRuleBroken(std::string_view id, std::string_view name,
+                                             std::string_view password) {
+    constexpr const char* kCharacters = "ASCII letters, digits, '-', '_' or '.'";
+    if (!validAccountId(id))
+        return std::string("an account ID is 4 to 16 ") + kCharacters;
+    if (!validAccountName(name))
+        return std::string("an account name is 1 to 16 ") + kCharacters;
+    if (!validPassword(password, id))
+        return std::string("a password is 4 to 8 ") + kCharacters + ", other than the ID";
+    return std::nullopt;
+}
+
+} // namespace kestrel
