@@ -8,7 +8,7 @@ include(CMakePackageConfigHelpers)
 set(KESTREL_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/kestrel)
 
 set(KESTREL_LIB_FROM_BIN "\$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
-foreach(program kestrel kestrel-match kestrel-render)
+foreach(program kestrel kestrel-match kestrel-render kestrel-client kestrel-server)
     if(TARGET ${program})
         # The referee loads the physics library itself: beside it in the build folder, by this
         # run path when installed.
@@ -82,7 +82,9 @@ if(TARGET kestrel)
     list(APPEND KESTREL_MAN_PAGES ${KESTREL_MAN_DIR}/kestrel.1.gz)
 endif()
 foreach(entry "kestrel-match|play a match or a series between two curling engines"
-              "kestrel-render|draw a picture of a logged curling game")
+              "kestrel-render|draw a picture of a logged curling game"
+              "kestrel-client|play on a curling game server with a thinking engine"
+              "kestrel-server|serve network curling games between logged-in clients")
     string(REPLACE "|" ";" entry "${entry}")
     list(GET entry 0 program)
     list(GET entry 1 summary)

@@ -10,8 +10,9 @@ set(CPACK_PACKAGE_DESCRIPTION
     "(programs that speak a line protocol on their standard input and output) and\n"
     "the person at the screen, keeps each side's thinking time, writes a log of\n"
     "every game and replays logs shot by shot. It includes kestrel-match for\n"
-    "matches without a window, kestrel-render for pictures of logged games, and\n"
-    "the stone physics library with its header for engine authors.")
+    "matches without a window, kestrel-render for pictures of logged games,\n"
+    "kestrel-server and kestrel-client for network games, and the stone physics\n"
+    "library with its header for engine authors.")
 string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
