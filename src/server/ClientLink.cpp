@@ -121,6 +121,7 @@ ClientLink::Read ClientLink::next(std::string& message, std::uint64_t& endMark,
             if (++overlong_ > limits_.maxOverlong) {
                 send(kTooManyLongMessages);
                 close("it sent too many over-long messages");
+                return Read::Closed;
             }
         }
         if (closed_.load())
@@ -190,9 +191,10 @@ void ClientLink::attach(MatchInbox& inbox, int player) {
             {InboxItem::Kind::SeatEnded, player, "the client has gone: " + closeReason(), 0});
 }
 
-void ClientLink::detach() {
+void ClientLink::detach(const MatchInbox& inbox) {
     std::lock_guard guard(attachLock_);
-    inbox_ = nullptr;
+    if (inbox_ == &inbox)
+        inbox_ = nullptr;
 }
 
 bool ClientLink::deliver(std::string message, std::uint64_t endMark) {

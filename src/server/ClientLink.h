@@ -55,7 +55,9 @@ public:
     // While a game holds the client, its messages go to that game's inbox as `player`'s, and
     // the end of the connection too. attach() on a closed link reports the end at once.
     void attach(MatchInbox& inbox, int player);
-    void detach();
+    // Releases the client from the game of `inbox`; a game that holds it since is not
+    // touched (the seat of a finished game may go after the client's next game began).
+    void detach(const MatchInbox& inbox);
     // Hands a message to the attached game; false when no game holds the client.
     bool deliver(std::string message, std::uint64_t endMark);
     // Tells the attached game that the connection has ended; the link's own thread, once.

@@ -33,8 +33,8 @@ struct ServerOptions {
     std::size_t maxConnections = 256;
     std::size_t maxPerAddress = 32;
     std::chrono::milliseconds loginDeadline{10000};
-    // Password checks at once: each takes tens of MiB while it runs.
-    int concurrentLogins = 4;
+    // Password checks at once: each takes 64 MiB while it runs.
+    int concurrentLogins = 2;
     ClientLink::Limits limits;
     LoginThrottle::Limits throttle;
 };
