@@ -212,6 +212,11 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // The server's lines are read all along: a full pipe would stop the server where it prints.
+    std::thread drain([&] {
+        while (readServer()) {
+        }
+    });
     const auto started = std::chrono::steady_clock::now();
     std::vector<ClientResult> results(static_cast<std::size_t>(2 * pairs));
     std::vector<std::thread> clients;
@@ -229,8 +234,7 @@ int main(int argc, char** argv) {
     const long peak = peakKilobytes(server);
     const double cpu = cpuSeconds(server);
     ::kill(server, SIGTERM);
-    while (readServer()) {
-    }
+    drain.join(); // the pipe ends with the server
     const auto count = [&](const char* what) {
         int n = 0;
         for (std::size_t at = 0; (at = printed.find(what, at)) != std::string::npos; ++at)
