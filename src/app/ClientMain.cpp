@@ -85,6 +85,7 @@ int main(int argc, char** argv) {
     handlerOptions.createGameLog = false;
     handler = std::make_unique<ClientHandler>(viewer, *physics, connection, relay, handlerOptions);
     events.deliverTo(*handler);
+    events.onGamesPlayed([&connection] { connection.disconnect(); });
 
     if (!relay.start(options->engine, error)) {
         std::fprintf(stderr, "kestrel-client: %s\n", error.c_str());

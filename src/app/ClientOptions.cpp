@@ -64,6 +64,17 @@ std::optional<ClientOptions> parseClientOptions(const std::vector<std::string>& 
         } else if (arg == "--engine") {
             if (!value(options.engine))
                 return std::nullopt;
+        } else if (arg == "--games") {
+            std::string count;
+            if (!value(count))
+                return std::nullopt;
+            if (count.empty() || count.size() > 6 ||
+                count.find_first_not_of("0123456789") != std::string::npos ||
+                std::atoi(count.c_str()) < 1) {
+                error = "--games takes a whole number from 1";
+                return std::nullopt;
+            }
+            options.games = std::atoi(count.c_str());
         } else if (arg == "--password-file") {
             if (!value(options.passwordFile))
                 return std::nullopt;

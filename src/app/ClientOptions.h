@@ -14,6 +14,7 @@ struct ClientOptions {
     std::string engine;
     std::string passwordFile;
     bool reconnect = false;
+    int games = 0; // log out after this many games; 0: play on
     bool verbose = false;
     bool help = false;
 };
@@ -42,11 +43,13 @@ inline constexpr const char* kClientUsage =
     "                       from the command line, where other users could see it)\n"
     "  --reconnect          connect again, with a growing pause, whenever the connection\n"
     "                       fails or ends\n"
+    "  --games N            log out and end after N games\n"
     "  --verbose            echo every server message and every answer\n"
     "  --help               this text\n"
     "\n"
     "Exit codes:\n"
-    "  0  stopped by SIGINT or SIGTERM, or the server ended the connection\n"
+    "  0  played the games asked for, stopped by SIGINT or SIGTERM, or the server ended\n"
+    "     the connection\n"
     "  2  bad command line, or no usable password\n"
     "  3  the server could not be reached (without --reconnect)\n"
     "  4  the engine could not be started, or it ended\n"

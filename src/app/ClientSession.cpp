@@ -54,6 +54,13 @@ void ClientSession::serverMessage(std::string_view message) {
     if (const auto game = tally_.message(message)) {
         std::printf("%s\n", summaryLine(*game).c_str());
         std::fflush(stdout);
+        if (options_.games > 0 && tally_.gamesEnded() >= options_.games) {
+            // Gone before the next game's ISREADY reaches the engine.
+            stop();
+            if (leave_)
+                leave_();
+            return;
+        }
     }
     if (ClientHandler* handler = handler_.load())
         handler->handleClientLine(message, true);

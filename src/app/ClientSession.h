@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 
 namespace kestrel {
@@ -23,6 +24,8 @@ public:
     explicit ClientSession(const ClientOptions& options) : options_(options) {}
     // Where server messages go; set before the first connection.
     void deliverTo(ClientHandler& handler) { handler_ = &handler; }
+    // Ends the connection once the games asked for are played; set before the first one.
+    void onGamesPlayed(std::function<void()> leave) { leave_ = std::move(leave); }
 
     bool retryConnect(std::string_view reason) override;
     void connectionOpened() override;
@@ -42,6 +45,7 @@ private:
     const ClientOptions& options_;
     std::atomic<ClientHandler*> handler_{nullptr};
     GameTally tally_; // the connection's thread only
+    std::function<void()> leave_;
     std::atomic<bool> everConnected_{false};
     std::atomic<bool> stopped_{false};
     std::atomic<bool> refused_{false};
