@@ -65,6 +65,12 @@ protected:
         client->send(std::string("LOGIN ") + p.id + " " + p.password + " " + p.name);
         return client;
     }
+    // Alice, then Bob once Alice is in: the first to be logged in sits first.
+    std::pair<std::unique_ptr<LoopbackClient>, std::unique_ptr<LoopbackClient>> aliceThenBob() {
+        auto alice = logIn(kAlice);
+        EXPECT_TRUE(printed("login: alice"));
+        return {std::move(alice), logIn(kBob)};
+    }
     int printedCount(const std::string& start) {
         std::lock_guard guard(linesLock);
         return static_cast<int>(
@@ -106,8 +112,7 @@ std::string playGame(LoopbackClient& client, const std::string& shot) {
 
 TEST_F(GameServerTest, PairsTwoClientsPlaysTheGameAndRecordsIt) {
     startServer();
-    auto alice = logIn(kAlice);
-    auto bob = logIn(kBob);
+    auto [alice, bob] = aliceThenBob();
     auto aliceGame =
         std::async(std::launch::async, [&] { return playGame(*alice, "BESTSHOT 0.1 -30 0"); });
     auto bobGame =
@@ -215,8 +220,7 @@ TEST_F(GameServerTest, AClientThatLeavesMidGameLosesIt) {
 
 TEST_F(GameServerTest, AShotFromTheSeatNotToMoveChangesNothing) {
     startServer();
-    auto alice = logIn(kAlice);
-    auto bob = logIn(kBob);
+    auto [alice, bob] = aliceThenBob();
     for (auto* client : {alice.get(), bob.get()}) {
         ASSERT_TRUE(client->nextStartingWith("ISREADY"));
         client->send("READYOK");
