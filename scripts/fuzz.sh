@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 
 seconds=${FUZZ_SECONDS:-60}
 build=${FUZZ_BUILD:-build-fuzz}
-read -r -a targets <<<"${FUZZ_TARGETS:-protocol ini_file client_handler match_log}"
+read -r -a targets <<<"${FUZZ_TARGETS:-protocol ini_file client_handler match_log server_link}"
 
 # libFuzzer's runtime is only recommended by clang, and install-deps installs no recommends.
 KESTREL_EXTRA_PACKAGES="clang libclang-rt-dev" scripts/install-deps.sh
