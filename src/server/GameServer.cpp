@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -153,6 +154,13 @@ void GameServer::accept(int listener) {
             ::send(fd.get(), full.data(), full.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
         return;
     }
+    // A client whose machine vanished sends no end of its connection; keep-alive probes find
+    // it within a few minutes, so that its game does not wait for it for ever.
+    const int on = 1, idle = 60, interval = 10, probes = 6;
+    ::setsockopt(fd.get(), SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
+    ::setsockopt(fd.get(), IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
+    ::setsockopt(fd.get(), IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
+    ::setsockopt(fd.get(), IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
     std::lock_guard guard(connectionsLock_);
     Connection& connection = connections_.emplace_back();
     connection.link = std::make_shared<ClientLink>(std::move(fd), address, options_.limits);

@@ -218,6 +218,25 @@ TEST_F(GameServerTest, AClientThatLeavesMidGameLosesIt) {
     EXPECT_TRUE(std::filesystem::exists(rows[0].logFile)) << rows[0].logFile;
 }
 
+TEST_F(GameServerTest, ASilentClientLosesATimedGameOnTime) {
+    options.rules.timeSeconds = 1;
+    startServer();
+    auto [alice, bob] = aliceThenBob();
+    for (auto* client : {alice.get(), bob.get()}) {
+        ASSERT_TRUE(client->nextStartingWith("ISREADY"));
+        client->send("READYOK");
+    }
+    // Alice has the first GO and never answers it.
+    ASSERT_EQ(alice->nextStartingWith("GO ").value_or(""), "GO 1000 1000");
+    EXPECT_EQ(bob->nextStartingWith("GAMEOVER").value_or("closed"), "GAMEOVER WIN");
+    EXPECT_EQ(alice->nextStartingWith("GAMEOVER").value_or("closed"), "GAMEOVER LOSE");
+    ASSERT_TRUE(printed("game 1 ended"));
+    const auto rows = games();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].outcome, "time");
+    EXPECT_EQ(rows[0].loserId.value_or(""), "alice");
+}
+
 TEST_F(GameServerTest, AShotFromTheSeatNotToMoveChangesNothing) {
     startServer();
     auto [alice, bob] = aliceThenBob();
