@@ -90,11 +90,22 @@ void ServerGame::record(const std::string& outcome, Totals totals, std::optional
            ", log " + logFile);
 }
 
+void ServerGame::onClockStarted(const ClockChange&) {
+    played_ = true;
+}
+
 void ServerGame::onGameOver(const GameOver& over) {
-    std::string outcome = "normal";
-    if (over.endState != "NORMAL")
-        outcome = over.loss == GameOver::Loss::EngineEnded ? "disconnect" : "time";
-    record(outcome, over.totals, over.timeLoser, over.logPath);
+    if (over.endState == "NORMAL") {
+        record("normal", over.totals, std::nullopt, over.logPath);
+    } else if (over.loss != GameOver::Loss::EngineEnded) {
+        record("time", over.totals, over.timeLoser, over.logPath);
+    } else if (played_) {
+        record("disconnect", over.totals, over.timeLoser, over.logPath);
+    } else {
+        // Gone before the game began (players are paired again the moment a game ends, so a
+        // client that is leaving meets its next game's ISREADY): no game to lose.
+        record("unplayed", over.totals, std::nullopt, over.logPath);
+    }
 }
 
 void ServerGame::onMatchEnded(const MatchEnded& ended) {

@@ -43,6 +43,7 @@ public:
     }
 
 private:
+    void onClockStarted(const ClockChange& clock) override;
     void onGameOver(const GameOver& over) override;
     void onMatchEnded(const MatchEnded& ended) override;
     void record(const std::string& outcome, Totals totals, std::optional<int> loserSeat,
@@ -58,6 +59,7 @@ private:
     std::mutex recordLock_;
     bool recorded_ = false;
     std::atomic<bool> finished_{false};
+    std::atomic<bool> played_{false}; // the first GO has gone out
     // Last: its thread calls the members above, and it ends first.
     MatchController controller_;
 };

@@ -56,9 +56,9 @@ start_server() {
     port=$(sed -n 's/.*listening on port \([0-9]*\).*/\1/p' server.out)
 }
 
-start_client() { # NAME ID PASSWORD
+start_client() { # NAME ID PASSWORD [OPTION...]
     KESTREL_PASSWORD=$3 "$client" --server "127.0.0.1:$port" --id "$2" --name "$1" \
-        --engine "$engine" >"$2.out" 2>&1 &
+        --engine "$engine" "${@:4}" >"$2.out" 2>&1 &
     pids+=("$!")
     last_client=$!
 }
@@ -104,11 +104,13 @@ KESTREL_PASSWORD=wrong9 "$client" --server "127.0.0.1:$port" --id alice --name A
 [ "$rc" = 5 ] || fail "a wrong password gave exit code $rc, not 5"
 grep -q "login refused" refused.out || fail "the refusal was not shown"
 
-start_client Alice alice pass1
+start_client Alice alice pass1 --verbose
 alice_pid=$last_client
 start_client Carol carol pass3
 carol_pid=$last_client
 wait_for server.out "game [0-9]+ started: (alice vs carol|carol vs alice)"
+# Once a shot has been played the game has begun, and leaving it loses it.
+wait_for alice.out "^RUNSHOT "
 kill -KILL "$carol_pid"
 wait_for server.out "ended: .*, disconnect, carol lost"
 wait_for alice.out "(Alice|Carol) [0-9]+ - [0-9]+ (Alice|Carol), WIN$"

@@ -204,10 +204,12 @@ TEST_F(GameServerTest, AClientFloodingLongMessagesIsDisconnected) {
 
 TEST_F(GameServerTest, AClientThatLeavesMidGameLosesIt) {
     startServer();
-    auto alice = logIn(kAlice);
-    auto bob = logIn(kBob);
-    ASSERT_EQ(alice->nextStartingWith("ISREADY").value_or(""), "ISREADY");
-    ASSERT_EQ(bob->nextStartingWith("ISREADY").value_or(""), "ISREADY");
+    auto [alice, bob] = aliceThenBob();
+    for (auto* client : {alice.get(), bob.get()}) {
+        ASSERT_TRUE(client->nextStartingWith("ISREADY"));
+        client->send("READYOK");
+    }
+    ASSERT_TRUE(alice->nextStartingWith("GO "));
     bob->close();
     EXPECT_EQ(alice->nextStartingWith("GAMEOVER").value_or("closed"), "GAMEOVER WIN");
     ASSERT_TRUE(printed("game 1 ended"));
@@ -216,6 +218,23 @@ TEST_F(GameServerTest, AClientThatLeavesMidGameLosesIt) {
     EXPECT_EQ(rows[0].outcome, "disconnect");
     EXPECT_EQ(rows[0].loserId.value_or(""), "bob1");
     EXPECT_TRUE(std::filesystem::exists(rows[0].logFile)) << rows[0].logFile;
+}
+
+// Players are paired again as soon as a game ends; one that leaves then has not lost a game
+// that never began.
+TEST_F(GameServerTest, AClientThatLeavesBeforePlayBeginsLosesNothing) {
+    startServer();
+    auto [alice, bob] = aliceThenBob();
+    ASSERT_TRUE(alice->nextStartingWith("ISREADY"));
+    ASSERT_TRUE(bob->nextStartingWith("ISREADY"));
+    alice->send("READYOK");
+    bob->close();
+    EXPECT_EQ(alice->nextStartingWith("GAMEOVER").value_or("closed"), "GAMEOVER WIN");
+    ASSERT_TRUE(printed("game 1 ended"));
+    const auto rows = games();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].outcome, "unplayed");
+    EXPECT_FALSE(rows[0].loserId);
 }
 
 TEST_F(GameServerTest, ASilentClientLosesATimedGameOnTime) {
