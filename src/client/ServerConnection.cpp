@@ -1,6 +1,7 @@
 #include "client/ServerConnection.h"
 
 #include "client/ServerFraming.h"
+#include "model/WipeText.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -36,14 +37,6 @@ bool socketAddressOf(const ConnectRequest& request, sockaddr_storage& address, s
         return true;
     }
     return false;
-}
-
-void wipe(std::string& secret) {
-    // volatile keeps the compiler from dropping stores to memory about to be freed.
-    volatile char* bytes = secret.data();
-    for (std::size_t i = 0; i < secret.size(); ++i)
-        bytes[i] = 0;
-    secret.clear();
 }
 
 } // namespace
@@ -186,7 +179,7 @@ void ServerConnection::run(ConnectRequest request) {
     std::string reason;
     while (!connectOnce(request, reason)) {
         if (stopRequested() || !events_.retryConnect(reason) || stopRequested()) {
-            wipe(request.password);
+            wipeText(request.password);
             running_ = false;
             return;
         }
@@ -196,8 +189,8 @@ void ServerConnection::run(ConnectRequest request) {
     std::string login = "LOGIN " + request.id + " " + request.password + " " + request.name;
     login.push_back('\0');
     sendBytes(login);
-    wipe(login);
-    wipe(request.password);
+    wipeText(login);
+    wipeText(request.password);
 
     receive();
 

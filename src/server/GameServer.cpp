@@ -2,6 +2,7 @@
 
 #include "client/ServerWords.h"
 #include "match/Protocol.h"
+#include "model/WipeText.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -33,13 +34,6 @@ std::string addressText(const sockaddr_storage& address) {
             ::inet_ntop(AF_INET6, &v6.sin6_addr, text, sizeof text);
     }
     return text;
-}
-
-void wipe(std::string& secret) {
-    volatile char* bytes = secret.data();
-    for (std::size_t i = 0; i < secret.size(); ++i)
-        bytes[i] = 0;
-    secret.clear();
 }
 
 } // namespace
@@ -231,7 +225,7 @@ bool GameServer::logIn(ClientLink& link, Account& account) {
     const std::string address = link.address();
     const auto delay = throttle_.delayFor(address, LoginThrottle::Clock::now());
     if (delay.count() > 0 && !pauseUnlessStopping(delay)) {
-        wipe(message);
+        wipeText(message);
         return false;
     }
     std::optional<Account> verified;
@@ -241,7 +235,7 @@ bool GameServer::logIn(ClientLink& link, Account& account) {
         verified = store_.verify(words[1], words[2]);
         loginSlots_.release();
     }
-    wipe(message);
+    wipeText(message);
     if (!verified) {
         throttle_.failed(address, LoginThrottle::Clock::now());
         link.send(kLoginRefused);

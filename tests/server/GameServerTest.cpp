@@ -97,6 +97,16 @@ protected:
     std::vector<std::string> lines;
 };
 
+// Both answer their ISREADY.
+bool bothReady(LoopbackClient& first, LoopbackClient& second) {
+    for (LoopbackClient* client : {&first, &second}) {
+        if (!client->nextStartingWith("ISREADY"))
+            return false;
+        client->send("READYOK");
+    }
+    return true;
+}
+
 // Answers the handshake and every GO with `shot` until the game is over; returns the word.
 std::string playGame(LoopbackClient& client, const std::string& shot) {
     while (auto message = client.next()) {
@@ -205,10 +215,7 @@ TEST_F(GameServerTest, AClientFloodingLongMessagesIsDisconnected) {
 TEST_F(GameServerTest, AClientThatLeavesMidGameLosesIt) {
     startServer();
     auto [alice, bob] = aliceThenBob();
-    for (auto* client : {alice.get(), bob.get()}) {
-        ASSERT_TRUE(client->nextStartingWith("ISREADY"));
-        client->send("READYOK");
-    }
+    ASSERT_TRUE(bothReady(*alice, *bob));
     ASSERT_TRUE(alice->nextStartingWith("GO "));
     bob->close();
     EXPECT_EQ(alice->nextStartingWith("GAMEOVER").value_or("closed"), "GAMEOVER WIN");
@@ -241,10 +248,7 @@ TEST_F(GameServerTest, ASilentClientLosesATimedGameOnTime) {
     options.rules.timeSeconds = 1;
     startServer();
     auto [alice, bob] = aliceThenBob();
-    for (auto* client : {alice.get(), bob.get()}) {
-        ASSERT_TRUE(client->nextStartingWith("ISREADY"));
-        client->send("READYOK");
-    }
+    ASSERT_TRUE(bothReady(*alice, *bob));
     // Alice has the first GO and never answers it.
     ASSERT_EQ(alice->nextStartingWith("GO ").value_or(""), "GO 1000 1000");
     EXPECT_EQ(bob->nextStartingWith("GAMEOVER").value_or("closed"), "GAMEOVER WIN");
@@ -259,10 +263,7 @@ TEST_F(GameServerTest, ASilentClientLosesATimedGameOnTime) {
 TEST_F(GameServerTest, AShotFromTheSeatNotToMoveChangesNothing) {
     startServer();
     auto [alice, bob] = aliceThenBob();
-    for (auto* client : {alice.get(), bob.get()}) {
-        ASSERT_TRUE(client->nextStartingWith("ISREADY"));
-        client->send("READYOK");
-    }
+    ASSERT_TRUE(bothReady(*alice, *bob));
     ASSERT_TRUE(alice->nextStartingWith("GO "));
     bob->send("BESTSHOT 0.75 -30 0");
     alice->send("BESTSHOT 0.25 -30 0");
