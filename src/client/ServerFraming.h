@@ -1,7 +1,8 @@
-// Cuts what a game server sends into messages: each ends at a NUL byte. Bytes after the last
-// NUL of a receive are kept and completed by the next one, so a message split by TCP arrives
-// whole. A message longer than the limit is dropped whole, up to its NUL, and what follows it
-// is read as usual: a server that sends megabytes without a NUL costs at most the limit.
+// Cuts what a game server sends into messages (and, at the server, what a client sends): each
+// ends at a NUL byte. Bytes after the last NUL of a receive are kept and completed by the next
+// one, so a message split by TCP arrives whole. A message longer than the limit is dropped
+// whole, up to its NUL, and what follows it is read as usual: a peer that sends megabytes
+// without a NUL costs at most the limit.
 #pragma once
 
 #include <cstddef>

@@ -1,33 +1,27 @@
 #include "server/AccountRules.h"
 
-#include <algorithm>
+#include "client/ConnectForm.h"
 
 namespace kestrel {
 namespace {
 
-bool allowedCharacter(char c) {
-    // Not isalnum: the locale must not let other letters in.
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-           c == '_' || c == '.';
-}
-
+// The Connect dialog's own checks, so that what one accepts the other does too.
 bool fits(std::string_view text, std::size_t shortest, std::size_t longest) {
-    return text.size() >= shortest && text.size() <= longest &&
-           std::all_of(text.begin(), text.end(), allowedCharacter);
+    return text.size() >= shortest && text.size() <= longest && ConnectForm::isPlainText(text);
 }
 
 } // namespace
 
 bool validAccountId(std::string_view id) {
-    return fits(id, 4, 16);
+    return fits(id, 4, ConnectForm::kIdLimit);
 }
 
 bool validAccountName(std::string_view name) {
-    return fits(name, 1, 16);
+    return fits(name, 1, ConnectForm::kNameLimit);
 }
 
 bool validPassword(std::string_view password, std::string_view id) {
-    return fits(password, 4, 8) && password != id;
+    return fits(password, 4, ConnectForm::kPasswordLimit) && password != id;
 }
 
 std::optional<std::string> accountRuleBroken(std::string_view id, std::string_view name,

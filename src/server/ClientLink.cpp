@@ -5,10 +5,12 @@
 #include <cerrno>
 #include <cstring>
 #include <poll.h>
+#include <string_view>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <vector>
 
 namespace kestrel::server {
 using namespace network;
@@ -20,7 +22,7 @@ constexpr std::size_t kReceiveBlock = 4096;
 
 ClientLink::ClientLink(UniqueFd socket, std::string address, Limits limits)
     : socket_(std::move(socket)), wake_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
-      address_(std::move(address)), limits_(limits) {}
+      address_(std::move(address)), limits_(limits), framing_(limits.maxMessage) {}
 
 ClientLink::~ClientLink() = default;
 
@@ -95,33 +97,25 @@ ClientLink::Read ClientLink::next(std::string& message, std::uint64_t& endMark,
     const auto deadline =
         timeout ? std::optional(std::chrono::steady_clock::now() + *timeout) : std::nullopt;
     for (;;) {
-        // Messages already received come first.
+        // Messages already received come first, one NUL-ended piece at a time, so that each
+        // has its end mark and nothing after an over-long one that ends the link is taken.
         const std::uint64_t blockStart = bytesRead_.load() - block_.size();
         while (blockUsed_ < block_.size()) {
-            const char c = block_[blockUsed_++];
-            if (c == '\0') {
-                if (skipping_) {
-                    skipping_ = false;
-                    continue;
-                }
-                message.swap(pending_);
-                pending_.clear();
-                endMark = blockStart + blockUsed_;
-                return Read::Message;
-            }
-            if (skipping_)
-                continue;
-            if (pending_.size() < limits_.maxMessage) {
-                pending_.push_back(c);
-                continue;
-            }
-            // Longer than a message may be: dropped whole, up to its NUL.
-            pending_.clear();
-            skipping_ = true;
-            if (++overlong_ > limits_.maxOverlong) {
+            const std::string_view rest = std::string_view(block_).substr(blockUsed_);
+            const std::size_t nul = rest.find('\0');
+            const std::size_t piece = nul == std::string_view::npos ? rest.size() : nul + 1;
+            const std::size_t droppedBefore = framing_.dropped();
+            std::vector<std::string> ended = framing_.feed(rest.substr(0, piece));
+            blockUsed_ += piece;
+            if (framing_.dropped() != droppedBefore && ++overlong_ > limits_.maxOverlong) {
                 send(kTooManyLongMessages);
                 close("it sent too many over-long messages");
                 return Read::Closed;
+            }
+            if (!ended.empty()) {
+                message = std::move(ended.front());
+                endMark = blockStart + blockUsed_;
+                return Read::Message;
             }
         }
         if (closed_.load())

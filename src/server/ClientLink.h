@@ -5,6 +5,7 @@
 // and a client that keeps sending them is disconnected.
 #pragma once
 
+#include "client/ServerFraming.h"
 #include "match/MatchInbox.h"
 #include "match/UniqueFd.h"
 
@@ -78,8 +79,7 @@ private:
     std::string closeReason_;
 
     // The reading thread's own state.
-    std::string pending_;
-    bool skipping_ = false;
+    ServerFraming framing_;
     int overlong_ = 0;
     std::string block_;
     std::size_t blockUsed_ = 0;

@@ -25,9 +25,4 @@ void ConnectionLimits::release(const std::string& address) {
         byAddress_.erase(it);
 }
 
-std::size_t ConnectionLimits::open() const {
-    std::lock_guard guard(lock_);
-    return open_;
-}
-
 } // namespace kestrel::server

@@ -16,12 +16,11 @@ public:
     // Counts a new connection from `address`; false, and nothing counted, past a limit.
     bool admit(const std::string& address);
     void release(const std::string& address);
-    std::size_t open() const;
 
 private:
     std::size_t total_;
     std::size_t perAddress_;
-    mutable std::mutex lock_;
+    std::mutex lock_;
     std::size_t open_ = 0;
     std::map<std::string, std::size_t> byAddress_;
 };

@@ -104,14 +104,6 @@ void GameServer::stop() {
     [[maybe_unused]] const auto written = ::write(wake_.get(), &one, sizeof one);
 }
 
-std::size_t GameServer::gamesRunning() const {
-    std::lock_guard guard(gamesLock_);
-    std::size_t running = 0;
-    for (const auto& game : games_)
-        running += game->finished() ? 0 : 1;
-    return running;
-}
-
 void GameServer::run() {
     std::vector<pollfd> fds;
     while (!stopping_.load()) {

@@ -59,10 +59,6 @@ public:
     // Any thread, a signal watcher's too.
     void stop();
 
-    // For tests and the progress lines.
-    std::size_t openConnections() const { return limits_.open(); }
-    std::size_t gamesRunning() const;
-
 private:
     struct Connection {
         std::shared_ptr<ClientLink> link;
@@ -99,7 +95,7 @@ private:
     std::mutex onlineLock_;
     std::set<std::string> online_; // IDs logged in
 
-    mutable std::mutex gamesLock_;
+    std::mutex gamesLock_;
     std::list<std::unique_ptr<ServerGame>> games_;
     int gamesStarted_ = 0;
 

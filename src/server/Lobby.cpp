@@ -27,9 +27,4 @@ void Lobby::remove(const ClientLink& link) {
     std::erase_if(queue_, [&](const WaitingPlayer& p) { return p.link.get() == &link; });
 }
 
-std::size_t Lobby::waiting() const {
-    std::lock_guard guard(lock_);
-    return queue_.size();
-}
-
 } // namespace kestrel::server

@@ -26,12 +26,11 @@ public:
     std::optional<Pair> add(WaitingPlayer player);
     // A client that left while waiting.
     void remove(const ClientLink& link);
-    std::size_t waiting() const;
 
 private:
     void dropClosed(); // with lock_ held
 
-    mutable std::mutex lock_;
+    std::mutex lock_;
     std::deque<WaitingPlayer> queue_;
 };
 

@@ -43,8 +43,6 @@ bool ServerGame::start(std::string& error) {
     settings.randomForEveryGame = true;
     settings.changePlayer = 0;
     settings.games = 0;
-    settings.firstName = players_.first.account.name;
-    settings.secondName = players_.second.account.name;
     std::array<std::unique_ptr<PlayerSeat>, 2> seats{
         std::make_unique<NetworkSeat>(players_.first.link, players_.first.account.name),
         std::make_unique<NetworkSeat>(players_.second.link, players_.second.account.name)};

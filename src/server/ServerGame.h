@@ -37,7 +37,6 @@ public:
     void abort() { controller_.abortMatch(); }
     bool finished() const { return finished_.load(); }
 
-    int number() const { return number_; }
     const WaitingPlayer& player(int seat) const {
         return seat == 0 ? players_.first : players_.second;
     }
